@@ -1,0 +1,24 @@
+#include "app/CommandLineFile.h"
+
+#include "app/Options.h"
+#include "platform/Paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+void openCommandLineFile(COptions &options, const QString &fileArgument)
+{
+    const QFileInfo file(fileArgument);
+    // Whole path components are compared: a sibling folder whose name merely
+    // begins with the song directory's name is outside it.
+    if (isPathInsideFolder(file.absolutePath(), QFileInfo(options.sourcedir).absoluteFilePath())) {
+        options.cursongpath = fileArgument;
+        options.cursongcategory.clear();
+        return;
+    }
+    const QString target = options.sourcedir + u'/' + file.fileName();
+    // QFile::copy never replaces an existing file; a failed copy just means
+    // the song will not be listed.
+    QFile::copy(fileArgument, target);
+    options.cursongpath = target;
+}

@@ -1,0 +1,140 @@
+#include "app/MelvaneApp.h"
+
+#include "CommandIds.h"
+#include "app/CommandLineFile.h"
+#include "app/InstanceChecker.h"
+#include "app/OptionParser.h"
+#include "app/Options.h"
+#include "app/ScreenSaverInhibitor.h"
+#include "app/Version.h"
+#include "platform/Trace.h"
+#include "ui/MelvaneDlg.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <memory>
+#include <optional>
+
+CMelvaneApp::CMelvaneApp(COptions &options, QObject *parent)
+    : QObject(parent)
+    , m_options(options)
+{
+    qApp->installEventFilter(this);
+}
+
+CMelvaneApp::~CMelvaneApp()
+{
+    qApp->removeEventFilter(this);
+}
+
+CMelvaneDlg *CMelvaneApp::mainWindow() const
+{
+    return m_mainWindow;
+}
+
+int CMelvaneApp::initInstance(const QStringList &arguments)
+{
+    MV_TRACE("Melvane %s started %s", qPrintable(getVersionString()), qPrintable(getDateTimeString()));
+    MV_TRACE("Song directory %s", qPrintable(m_options.sourcedir));
+
+    m_helpFilePath = QCoreApplication::applicationDirPath() + QStringLiteral("/help/index.html");
+
+    m_options.load();
+
+    COptionParser parser;
+    if (!parser.parseCommandLine(arguments))
+        return -1; // help was shown; nothing is written
+    if (!parser.directoryArgument.isEmpty())
+        m_options.sourcedir = parser.directoryArgument;
+
+    // The chord database and the song collection are set up here once they
+    // exist; the window reads them from the objects main() made.
+
+    if (!parser.fileArgument.isEmpty()) {
+        MV_TRACE("Open %s", qPrintable(parser.fileArgument));
+        openCommandLineFile(m_options, parser.fileArgument);
+    }
+
+    std::optional<ScreenSaverInhibitor> displayKeptOn;
+    if (m_options.noscreensaver)
+        displayKeptOn.emplace();
+
+    auto window = std::make_unique<CMelvaneDlg>(m_options);
+    m_mainWindow = window.get();
+
+    CInstanceChecker &guard = window->instanceChecker();
+    guard.waitForStartupLock();
+    if (guard.isAnotherInstanceRunning()) {
+        m_mainWindow = nullptr;
+        guard.activateOtherInstance(arguments);
+        return 0;
+    }
+
+    connect(window.get(), &CMelvaneDlg::published, this, [this, w = window.get()] { emit mainWindowShown(w); });
+    window->exec();
+    m_mainWindow = nullptr;
+    m_options.save();
+    return 0;
+}
+
+bool CMelvaneApp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !m_mainWindow)
+        return QObject::eventFilter(watched, event);
+    // A key press reaches its window first and then each widget on the way to
+    // the focus; the window level sees it exactly once.
+    if (!watched->isWindowType())
+        return QObject::eventFilter(watched, event);
+
+    const auto *key = static_cast<QKeyEvent *>(event);
+    MV_TRACE("Keydown %d\n", key->key());
+    const Qt::KeyboardModifiers mods = key->modifiers();
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool alt = mods & Qt::AltModifier;
+
+    switch (key->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        if (ctrl && !alt) {
+            postCommand(ID_ZOOM_PLUS);
+            return true;
+        }
+        break;
+    case Qt::Key_Minus:
+        if (ctrl && !alt) {
+            postCommand(ID_ZOOM_MINUS);
+            return true;
+        }
+        break;
+    case Qt::Key_Space:
+        if (!ctrl && !alt && m_mainWindow->songKeysApply()) {
+            postCommand(ID_NEXT_SONG);
+            return true;
+        }
+        break;
+    case Qt::Key_Backspace:
+        if (!ctrl && !alt && m_mainWindow->songKeysApply()) {
+            postCommand(ID_PREVIOUS_SONG);
+            return true;
+        }
+        break;
+    case Qt::Key_Delete:
+        if (m_mainWindow->handleDeleteKey())
+            return true;
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void CMelvaneApp::postCommand(int commandId)
+{
+    QMetaObject::invokeMethod(
+        m_mainWindow, [window = m_mainWindow, commandId] {
+            if (window)
+                window->onCommand(commandId);
+        },
+        Qt::QueuedConnection);
+}

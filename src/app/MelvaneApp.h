@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+class CMelvaneDlg;
+class COptions;
+
+// The program's run: reads the settings and the command line, refuses to
+// run twice, shows the main window until the user quits and writes the
+// settings back. The settings object is made by main() and lent here.
+class CMelvaneApp : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CMelvaneApp(COptions &options, QObject *parent = nullptr);
+    ~CMelvaneApp() override;
+
+    // Runs the program with the arguments after the program name. Returns
+    // the process exit code: -1 when a switch asked for help, else 0.
+    int initInstance(const QStringList &arguments);
+
+    // The main window while it runs, else null.
+    CMelvaneDlg *mainWindow() const;
+
+    // Where the help pages are, beside the program.
+    QString helpFilePath() const { return m_helpFilePath; }
+
+signals:
+    // The main window is up and published (tests hook in here).
+    void mainWindowShown(CMelvaneDlg *window);
+
+protected:
+    // The application-wide keys: zoom, next/previous song, delete.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void postCommand(int commandId);
+
+    COptions &m_options;
+    QPointer<CMelvaneDlg> m_mainWindow;
+    QString m_helpFilePath;
+};

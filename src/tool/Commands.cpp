@@ -1,0 +1,6 @@
+#include "tool/Tool.h"
+
+QList<ToolCommand> toolCommands()
+{
+    return {};
+}

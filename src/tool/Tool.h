@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/Options.h"
+
+#include <QStringList>
+
+#include <cstdio>
+
+// One run of melvane-tool: the global options applied over the stored
+// settings (never written back), the output streams and the exit status.
+class ToolRun
+{
+public:
+    enum ExitCode { Success = 0, UsageError = 1, InputError = 2 };
+
+    ToolRun(FILE *out, FILE *err) : m_out(out), m_err(err) {}
+
+    // Parses the whole command line (after the program name) and runs the
+    // subcommand it names. Returns the process exit code.
+    int exec(const QStringList &arguments);
+
+    COptions options;
+
+    void print(const QString &text) const;
+    void printLine(const QString &text) const { print(text + u'\n'); }
+    // Reports a usage problem on stderr; the caller returns UsageError.
+    int usageError(const QString &message) const;
+    // Reports one input that could not be read or written, naming it and the reason.
+    void inputFailure(const QString &file, const QString &reason);
+    bool hadInputFailure() const { return m_inputFailure; }
+
+private:
+    FILE *m_out;
+    FILE *m_err;
+    bool m_inputFailure = false;
+};
+
+// A subcommand: its name, a one-line summary, its usage text and its work.
+struct ToolCommand {
+    const char *name;
+    const char *summary;
+    const char *usage;
+    int (*run)(ToolRun &run, const QStringList &arguments);
+};
+
+// Every subcommand, in the order the help lists them.
+QList<ToolCommand> toolCommands();

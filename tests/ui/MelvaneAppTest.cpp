@@ -1,0 +1,128 @@
+#include "CommandIds.h"
+#include "app/MelvaneApp.h"
+#include "app/Options.h"
+#include "platform/ProfileStore.h"
+#include "platform/StringTable.h"
+#include "platform/Trace.h"
+#include "platform/UserPrompt.h"
+#include "support/TestHome.h"
+#include "ui/MelvaneDlg.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Runs the program in this process; `whileShown` runs once the main window
+// is up, and the window is closed after it.
+int runApp(COptions &options, const QStringList &arguments, const std::function<void(CMelvaneDlg *)> &whileShown = {})
+{
+    CMelvaneApp app(options);
+    QObject::connect(&app, &CMelvaneApp::mainWindowShown, &app, [&](CMelvaneDlg *window) {
+        QTimer::singleShot(0, window, [window, whileShown] {
+            if (whileShown)
+                whileShown(window);
+            window->close();
+        });
+    });
+    return app.initInstance(arguments);
+}
+
+} // namespace
+
+using MelvaneAppTest = HomeTest;
+
+TEST_F(MelvaneAppTest, SwitchShowsHelpAndWritesNothing)
+{
+    RecordingUserPrompt prompt;
+    COptions options;
+    EXPECT_EQ(runApp(options, {"-?"}), -1);
+    EXPECT_EQ(prompt.texts, QStringList{loadString(32881)});
+    EXPECT_FALSE(QFile::exists(home.settingsFile()));
+}
+
+TEST_F(MelvaneAppTest, RunsTheWindowAndStoresItsSettings)
+{
+    QDir().mkpath(home.filePath("Band"));
+    const QString song = home.writeFile("Band/Set/Tune.pro", "{title:Tune}");
+    COptions options;
+    QString caption;
+    EXPECT_EQ(runApp(options, {home.filePath("Band"), song},
+                     [&](CMelvaneDlg *window) {
+                         caption = window->windowTitle();
+                         window->setGeometry(30, 40, 640, 480);
+                     }),
+              0);
+    EXPECT_EQ(caption, "Melvane");
+
+    COptions stored;
+    stored.load();
+    EXPECT_EQ(stored.sourcedir, home.filePath("Band")) << "directory first, then the file is tested against it";
+    EXPECT_EQ(stored.cursongpath, song);
+    EXPECT_EQ(stored.cx, 640);
+    EXPECT_EQ(stored.cy, 480);
+    EXPECT_EQ(stored.x, 30);
+}
+
+TEST_F(MelvaneAppTest, FirstTraceLinesNameVersionAndSongDirectory)
+{
+    QDir().mkpath(home.documents());
+    setProfileInt(QString(), "writetrace", 1);
+    COptions options;
+    runApp(options, {});
+    const QList<QByteArray> lines = readAll(traceFilePath()).split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(QString::fromUtf8(lines[0]).contains(QRegularExpression(R"(^app/MelvaneApp\.cpp:\d+ Melvane 1\.\d+\.\d+\.\d+ started \S+ \S+)")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(QString::fromUtf8(lines[1]).contains(QRegularExpression(R"(^app/MelvaneApp\.cpp:\d+ Song directory $)")))
+        << lines[1].toStdString();
+}
+
+TEST_F(MelvaneAppTest, ApplicationKeysPostCommandsToTheMainWindow)
+{
+    COptions options;
+    QList<int> commands;
+    bool stillOpenAfterEscape = false;
+    runApp(options, {}, [&](CMelvaneDlg *window) {
+        QObject::connect(window, &CMelvaneDlg::commandReceived, [&](int id) { commands.append(id); });
+        QWindow *handle = window->windowHandle();
+        QTest::keyClick(handle, Qt::Key_Plus, Qt::ControlModifier);
+        QTest::keyClick(handle, Qt::Key_Minus, Qt::ControlModifier);
+        QTest::keyClick(handle, Qt::Key_Minus, Qt::ControlModifier | Qt::AltModifier);
+        QTest::keyClick(handle, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        stillOpenAfterEscape = window->isVisible();
+    });
+    EXPECT_EQ(commands, (QList<int>{ID_ZOOM_PLUS, ID_ZOOM_MINUS}));
+    EXPECT_TRUE(stillOpenAfterEscape);
+}
+
+TEST_F(MelvaneAppTest, SecondInstanceHandsOverItsCommandLine)
+{
+    const QString folder = home.filePath("Other");
+    QDir().mkpath(folder);
+    COptions options;
+    QStringList received;
+    int secondExit = -2;
+    bool settingsWrittenBySecond = true;
+    runApp(options, {}, [&](CMelvaneDlg *window) {
+        QSignalSpy spy(&window->instanceChecker(), &CInstanceChecker::commandLineReceived);
+        QProcess second;
+        second.start(QStringLiteral(MELVANE_BINARY), {folder});
+        ASSERT_TRUE(spy.wait(20000));
+        received = spy.first().first().toStringList();
+        ASSERT_TRUE(second.waitForFinished(20000));
+        secondExit = second.exitCode();
+        settingsWrittenBySecond = QFile::exists(home.settingsFile());
+    });
+    EXPECT_EQ(received, QStringList{folder});
+    EXPECT_EQ(secondExit, 0);
+    EXPECT_FALSE(settingsWrittenBySecond);
+    EXPECT_TRUE(QFile::exists(home.settingsFile())) << "the first instance writes at its end";
+}
