@@ -7,6 +7,9 @@
 #include <QFile>
 
 #include <atomic>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -15,10 +18,42 @@ namespace {
 
 std::atomic<bool> forcedOn{false};
 
+// The switch as last read, with the identity of the store file it was read
+// from (the low bit holds the switch). Parsing the store costs microseconds,
+// a stat far less, and trace calls sit on hot paths: the store is read again
+// only when the file changed, which keeps the switch live while running.
+std::atomic<quint64> switchCache{0};
+
+bool readTraceSwitch()
+{
+    return getProfileInt(QString(), QStringLiteral("writetrace"), 0) != 0;
+}
+
+bool traceSwitchOn()
+{
+    if (forcedOn)
+        return true;
+#ifdef Q_OS_UNIX
+    struct stat info;
+    if (::stat(QFile::encodeName(ProfileStore::storeFile()).constData(), &info) != 0)
+        return false; // no store, no switch
+    const quint64 identity = (quint64(info.st_mtim.tv_sec) * 1000000007u + quint64(info.st_mtim.tv_nsec)) * 31u
+                             + quint64(info.st_size) * 131u + quint64(info.st_ino);
+    const quint64 cached = switchCache.load(std::memory_order_relaxed);
+    if (cached != 0 && (cached | 1u) == (identity | 1u))
+        return cached & 1u;
+    const bool on = readTraceSwitch();
+    switchCache.store((identity | 1u) ^ (on ? 0u : 1u), std::memory_order_relaxed);
+    return on;
+#else
+    return readTraceSwitch();
+#endif
+}
+
 // Null when tracing is off or the file cannot be opened; the caller closes it.
 FILE *openTraceFile()
 {
-    if (!forcedOn && getProfileInt(QString(), QStringLiteral("writetrace"), 0) == 0)
+    if (!traceSwitchOn())
         return nullptr;
     return std::fopen(QFile::encodeName(traceFilePath()).constData(), "a");
 }
