@@ -1,6 +1,8 @@
 #include "tool/Tool.h"
 
+#include "tool/InfoCommand.h"
+
 QList<ToolCommand> toolCommands()
 {
-    return {};
+    return {infoCommand()};
 }

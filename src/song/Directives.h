@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+class COptions;
+
+// Metadata directives are found only in the exact form "{" name ":" with the
+// name in any case, anywhere in the text (inside a lyrics line or a remark
+// too). The value starts after the colon and any blanks or tabs and ends
+// before the next "}", or at the end of the text when there is none.
+
+// Where a directive's value lies in a text.
+struct DirectiveValue {
+    qsizetype start = -1; // -1: no such directive
+    qsizetype end = -1;   // the closing "}" or the text length
+    bool closed = false;  // a "}" ends the value
+
+    bool found() const { return start >= 0; }
+};
+
+// The first "{" + name + ":" of `text` (names compared without case), or -1.
+qsizetype findDirective(QStringView text, QStringView name, qsizetype from = 0);
+
+DirectiveValue findDirectiveValue(QStringView text, QStringView name);
+
+// The value of the first such directive as written (its end not trimmed), or "".
+QString getDirective(QStringView text, QStringView name);
+
+// The value for the current user (name + "-" + currentuser), else for the
+// current instrument (name + "-" + instrument), else the plain directive.
+QString getSelectedDirective(QStringView text, QStringView name, const COptions &options);
+
+// The text with the value of the first such directive replaced by `value`;
+// the white space after the colon stays. Returns false (text unchanged) when
+// there is none. A value that runs to the end of the text for want of a "}"
+// is replaced up to the end of its line only and closed with a "}", so the
+// lines after it are kept.
+bool replaceDirectiveValue(QString &text, QStringView name, const QString &value);
+
+// A value made safe to write inside a directive: a "}" or a line break would
+// end the directive early and spill the rest of the value into the song.
+QString directiveSafeValue(QString value);

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class COptions;
+
+// Told when a song's title or subtitle may have changed by an edit of its
+// text, so that playlist entries can follow. The song collection implements
+// it; the song does not own it.
+class SongRenameListener
+{
+public:
+    virtual ~SongRenameListener() = default;
+    virtual void songRenamed(const QString &oldTitle, const QString &newTitle,
+                             const QString &oldSubtitle, const QString &newSubtitle) = 0;
+};
+
+// One song: a ChordPro file (or a PDF) in the song directory, its text held
+// as UTF-16 with CR LF line breaks, and metadata read lazily from the text
+// and cached. Creating a song from a path touches no file; the file is read
+// on the first request for the text or the metadata.
+//
+// Settings (song directory, current category, writeNonUnicode, instrument,
+// current user) are read from the COptions handed in at construction, which
+// must outlive the song and its copies. Copies share the options and the
+// rename listener. Failures are return values and trace lines; a failed save
+// also shows string 2 through UserPrompt.
+class CSong
+{
+public:
+    explicit CSong(const COptions &options);
+    // A song for an existing file: the category is derived from the path
+    // against the song directory, the PDF flag from the extension.
+    CSong(const QString &path, const COptions &options);
+    virtual ~CSong() = default;
+    CSong(const CSong &) = default;
+    CSong &operator=(const CSong &) = default;
+
+    QString getPath() const { return m_path; }
+    QString getCategory() const { return m_category; }
+    // The field only; no file is moved.
+    void setCategory(const QString &category) { m_category = category; }
+    // Takes `path`, adding ".pro" when it is not a song file name. Category
+    // and PDF flag stay as they are.
+    void setPath(const QString &path);
+    // Seconds since 1970 of the file's last change (cached); the current time
+    // for a song without a path or whose file cannot be examined.
+    qint64 getFileTime() const;
+
+    bool isPdf() const { return m_isPdf; }
+    bool isNote() const { return m_isNote; }
+    void setNote(bool note) { m_isNote = note; }
+    int listNumber() const { return m_listNumber; }
+    void setListNumber(int number) { m_listNumber = number; }
+    QString playlistKey() const { return m_playlistKey; }
+    void setPlaylistKey(const QString &key) { m_playlistKey = key; }
+    void setRenameListener(SongRenameListener *listener) { m_renameListener = listener; }
+
+    // The text, read from the file on first use; "" for a PDF, an unreadable
+    // file or an empty one (which is read again on the next call).
+    QString getText() const;
+    // Replaces the text in memory (not the file) and clears the metadata
+    // caches. With `announceTitleChange`, tells the rename listener.
+    void setText(const QString &text, bool announceTitleChange = false);
+    // Clears tags, key, duration and music caches; title and subtitle stay.
+    void invalidateCaches();
+    // Reads the text from the file again, dropping unsaved edits.
+    void reload();
+    // Makes this song from a file outside the collection (no path yet, so
+    // the caller decides where it is saved). A PDF is copied into the song
+    // directory (current category) instead and takes that path.
+    bool loadFromFile(const QString &externalPath);
+
+    // Writes the text to the path, naming a new file first when the song has
+    // no path. Returns false when nothing or not all was written; the file
+    // then keeps its former content and the user has seen string 2.
+    bool save();
+    // "Title - Subtitle" without characters that file names cannot hold.
+    QString makeFileName(bool withExtension) const;
+
+    // Directive access on this song's text (see song/Directives.h).
+    bool setDirective(const QString &name, const QString &value);
+    // The position just after the title or subtitle directive; the text
+    // length when there is none.
+    qsizetype headerEnd() const;
+    // A walk over the lines of the text; false when there are no more.
+    bool firstLine(QString *line);
+    bool nextLine(QString *line);
+
+    // Metadata. A PDF has a title (its file name), the subtitle "PDF" and
+    // none of the rest.
+    QString getTitle(int number = 0) const;
+    QString getSubtitle() const;
+    int getDuration() const;
+    QString getDurationText() const;
+    int getTempo() const;
+    double getPauseSeconds() const;
+    QStringList getTags() const;
+    bool hasTag(const QString &tag) const;
+    QString getMusicPath() const;
+    bool hasMusic() const;
+    QString getInstrument() const;
+    QString getTuning() const;
+    // The text without chords, remarks and directives (title and subtitle
+    // values stay, as lyrics); line breaks are kept.
+    QString getLyricsText() const;
+    // The text position reached when `lyricsPosition` characters of the
+    // lyrics text have been produced.
+    qsizetype lyricsTextPosition(qsizetype lyricsPosition) const;
+
+    // Metadata setters change the text in memory; the caller saves.
+    void setTitle(const QString &title);
+    void setSubtitle(const QString &subtitle);
+    void setDuration(int seconds);
+    void setMusicPath(const QString &path);
+    void addTag(const QString &tag);
+
+private:
+    void clearMetadataCaches() const;
+    QString computeTitle() const;
+    QString computeSubtitle() const;
+    void clearTitleCaches();
+    // Stops after `limit` characters (no limit when negative); returns the
+    // text position reached.
+    qsizetype walkLyrics(QString *lyrics, qsizetype limit) const;
+    void setOrAddDirective(const QString &name, const QString &value, const QString &added);
+    QString pathForNewSong() const;
+    void createFolders() const;
+    bool writeFile(QString *error) const;
+
+    const COptions *m_options;
+    SongRenameListener *m_renameListener = nullptr;
+
+    QString m_path;
+    mutable QString m_title;
+    mutable QString m_subtitle;
+    mutable QString m_key;
+    mutable int m_duration = 0;
+    mutable QStringList m_tags;
+    mutable int m_hasMusic = 0; // 0 unknown, 1 yes, -1 no
+    mutable qint64 m_fileTime = 0;
+    qsizetype m_scanPos = 0;
+    bool m_deleted = false;
+    int m_marked = 0;
+    QString m_category;
+    mutable bool m_noTags = false;
+    mutable QString m_text;
+    QString m_playlistKey;
+    bool m_isPdf = false;
+    bool m_isNote = false;
+    int m_listNumber = -1;
+};

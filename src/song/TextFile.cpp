@@ -1,0 +1,118 @@
+#include "song/TextFile.h"
+
+#include "platform/CodePage.h"
+#include "platform/Trace.h"
+
+#include <QFileDevice>
+#include <QIODevice>
+#include <QStringDecoder>
+
+#include <cstring>
+
+namespace {
+
+// Bytes past the end read as zero, as if the content sat in a zero-padded
+// buffer: the format tests look a few bytes ahead without bounds of their own.
+unsigned char byteAt(QByteArrayView bytes, qsizetype i)
+{
+    return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0;
+}
+
+// UTF-16 LE code units up to the first zero unit; a lone last byte becomes a
+// unit of its own (its high byte zero).
+QString decodeUtf16(QByteArrayView bytes)
+{
+    const qsizetype units = (bytes.size() + 1) / 2;
+    QString text(units, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    qsizetype n = 0;
+    for (; n < units; ++n) {
+        const char16_t unit = char16_t(byteAt(bytes, 2 * n) | (byteAt(bytes, 2 * n + 1) << 8));
+        if (unit == 0)
+            break;
+        out[n] = unit;
+    }
+    text.truncate(n);
+    return text;
+}
+
+QByteArrayView upToFirstZero(QByteArrayView bytes)
+{
+    const void *zero = std::memchr(bytes.data(), 0, size_t(bytes.size()));
+    return zero ? bytes.first(static_cast<const char *>(zero) - bytes.data()) : bytes;
+}
+
+bool decodeStrictUtf8(QByteArrayView bytes, QString *text)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    *text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+} // namespace
+
+QString decodeText(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return QString();
+    const unsigned char b0 = byteAt(bytes, 0);
+    const unsigned char b1 = byteAt(bytes, 1);
+    if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) {
+        MV_TRACE("Reading Unicode file\n");
+        if (b0 == 0xFE)
+            MV_TRACE("Wrong endian\n");
+        return decodeUtf16(bytes.sliced(2));
+    }
+    if (b1 == 0 && byteAt(bytes, 2) != 0 && byteAt(bytes, 3) == 0)
+        return decodeUtf16(bytes);
+
+    QByteArrayView utf8 = bytes;
+    if (utf8.startsWith("\xEF\xBB\xBF"))
+        utf8 = utf8.sliced(3);
+    QString text;
+    if (decodeStrictUtf8(upToFirstZero(utf8), &text))
+        return text;
+    // Not UTF-8: the code page, mark bytes included, as the file has them.
+    const QByteArrayView ansi = upToFirstZero(bytes);
+    return fromAnsi(ansi.data(), ansi.size());
+}
+
+QString readTextFile(QIODevice &file)
+{
+    return decodeText(file.readAll());
+}
+
+bool writeTextFile(QIODevice &file, QStringView text, bool nonUnicode)
+{
+    QByteArray bytes;
+    if (nonUnicode) {
+        bytes = toAnsi(text);
+    } else {
+        MV_TRACE("Writing UTF8 file\n");
+        bytes = text.toUtf8();
+    }
+    bool ok = file.write(bytes) == bytes.size();
+    if (auto *fileDevice = qobject_cast<QFileDevice *>(&file))
+        ok = fileDevice->flush() && ok;
+    return ok;
+}
+
+QString normalizeLineEnds(const QString &text)
+{
+    QString result;
+    result.reserve(text.size() + text.size() / 16);
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r') {
+            result += u"\r\n";
+            if (i + 1 < size && text.at(i + 1) == u'\n')
+                ++i;
+        } else if (c == u'\n') {
+            result += u"\r\n";
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+class QIODevice;
+
+// Song, playlist, chord and font-settings files share one text format: read
+// in any of UTF-16 LE (with or without mark), UTF-8 (with or without mark) or
+// the 8-bit code page; written as UTF-8 without mark or in the code page.
+
+// Decodes raw file content. The first zero character ends the text. A file
+// starting with FE FF is traced and read as little-endian all the same (the
+// text comes out garbled, never out of bounds). Never fails.
+QString decodeText(QByteArrayView bytes);
+
+// The whole remaining content of an open file, decoded as decodeText does;
+// "" for an empty or unreadable file.
+QString readTextFile(QIODevice &file);
+
+// Encodes `text` (UTF-8 without mark, or the 8-bit code page with '?' for
+// characters it cannot hold when `nonUnicode` is set) and writes it.
+// Returns false when the device took fewer bytes than it was given.
+bool writeTextFile(QIODevice &file, QStringView text, bool nonUnicode);
+
+// CR LF, lone CR and lone LF all become CR LF; LF CR is two line breaks.
+QString normalizeLineEnds(const QString &text);
