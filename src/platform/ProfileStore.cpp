@@ -4,8 +4,11 @@
 #include <QMutex>
 #include <QStringList>
 
+#include <atomic>
+
 namespace {
 
+std::atomic<quint64> writeGeneration{0};
 QMutex storeFileMutex;
 QString storeFileName; // guarded by storeFileMutex
 
@@ -25,6 +28,12 @@ void ProfileStore::setStoreFile(const QString &path)
 {
     QMutexLocker lock(&storeFileMutex);
     storeFileName = path;
+    ++writeGeneration;
+}
+
+quint64 ProfileStore::generation()
+{
+    return writeGeneration.load(std::memory_order_relaxed);
 }
 
 QString ProfileStore::storeFile()
@@ -92,6 +101,7 @@ bool ProfileStore::sync()
 {
     m_settings.sync();
     m_changed = false;
+    ++writeGeneration;
     const QString file = m_settings.fileName();
     // The store may hold a sign-in token: keep it readable by its owner only.
     const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;

@@ -34,6 +34,10 @@ public:
     static void setStoreFile(const QString &path);
     static QString storeFile();
 
+    // Counts the writes of this process to the store, so readers that cache
+    // a value (the trace switch) know when to look again.
+    static quint64 generation();
+
     static constexpr int maxStringLength = 9999;
 
 private:

@@ -7,6 +7,8 @@
 #include <QFile>
 
 #include <atomic>
+#include <chrono>
+#include <limits>
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
@@ -29,10 +31,37 @@ bool readTraceSwitch()
     return getProfileInt(QString(), QStringLiteral("writetrace"), 0) != 0;
 }
 
+// A trace call while tracing is off must cost next to nothing: it sits in
+// loops over every chord of a library. So the store file is looked at again
+// only after this program changed the store, or when a short interval has
+// passed (someone may edit the file by hand to switch tracing on).
+constexpr qint64 recheckIntervalNs = 100'000'000;
+std::atomic<qint64> lastCheckNs{std::numeric_limits<qint64>::min()};
+std::atomic<quint64> checkedGeneration{~quint64(0)};
+std::atomic<bool> lastAnswer{false};
+
+bool traceSwitchOnUncached();
+
 bool traceSwitchOn()
 {
     if (forcedOn)
         return true;
+    const qint64 now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
+    const quint64 generation = ProfileStore::generation();
+    if (generation == checkedGeneration.load(std::memory_order_relaxed)
+        && now - lastCheckNs.load(std::memory_order_relaxed) < recheckIntervalNs)
+        return lastAnswer.load(std::memory_order_relaxed);
+    const bool on = traceSwitchOnUncached();
+    lastAnswer.store(on, std::memory_order_relaxed);
+    checkedGeneration.store(generation, std::memory_order_relaxed);
+    lastCheckNs.store(now, std::memory_order_relaxed);
+    return on;
+}
+
+bool traceSwitchOnUncached()
+{
 #ifdef Q_OS_UNIX
     struct stat info;
     if (::stat(QFile::encodeName(ProfileStore::storeFile()).constData(), &info) != 0)
