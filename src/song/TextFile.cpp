@@ -91,10 +91,16 @@ bool writeTextFile(QIODevice &file, QStringView text, bool nonUnicode)
         MV_TRACE("Writing UTF8 file\n");
         bytes = text.toUtf8();
     }
-    bool ok = file.write(bytes) == bytes.size();
-    if (auto *fileDevice = qobject_cast<QFileDevice *>(&file))
-        ok = fileDevice->flush() && ok;
-    return ok;
+    // A short write is retried, so that a real failure leaves its reason on
+    // the device rather than just a byte count.
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    auto *fileDevice = qobject_cast<QFileDevice *>(&file);
+    return !fileDevice || fileDevice->flush();
 }
 
 QString normalizeLineEnds(const QString &text)

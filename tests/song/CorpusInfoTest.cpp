@@ -1,0 +1,81 @@
+#include "support/TestHome.h"
+
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+namespace {
+
+struct ToolOutput {
+    int exitCode = -1;
+    bool finished = false;
+    QList<QJsonObject> objects;
+    QByteArray err;
+};
+
+ToolOutput runInfo(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(MELVANE_TOOL), arguments);
+    ToolOutput output;
+    output.finished = process.waitForFinished(120000);
+    output.exitCode = process.exitCode();
+    output.err = process.readAllStandardError();
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        if (!line.isEmpty())
+            output.objects << QJsonDocument::fromJson(line).object();
+    }
+    return output;
+}
+
+} // namespace
+
+using InfoToolTest = HomeTest;
+
+TEST_F(InfoToolTest, PrintsEveryFieldOfASong)
+{
+    const QString songs = home.filePath(QStringLiteral("Songs"));
+    const QString path = home.writeFile(QStringLiteral("Songs/Rock/Tune.pro"),
+                                        "{title: Tune}\n{artist: Band}\n{time: 3/4}\n{duration: 4:05}\n{tempo: 120}\n"
+                                        "{pause: 1.5}{tag: Rock}{tag: Slow}{musicpath: Rock/tune.mp3}\n"
+                                        "{instrument-anna: ukulele}{tuning: DADGAD}\n[G]La");
+    const ToolOutput output = runInfo({"--songdir", songs, "--user", "anna", "info", path, home.filePath("none.pro")});
+    EXPECT_EQ(output.exitCode, 2);
+    EXPECT_TRUE(output.err.contains("none.pro: No such file or directory")) << output.err.toStdString();
+    ASSERT_EQ(output.objects.size(), 1);
+    const QJsonObject info = output.objects.first();
+    const QJsonObject expected{
+        {"file", path}, {"category", "Rock"}, {"title", "Tune"}, {"subtitle", "Band"}, {"key", ""},
+        {"capo", 0}, {"duration", 245}, {"durationText", "4:05"}, {"tempo", 120}, {"pauseSeconds", 1.5},
+        {"tags", QJsonArray{"Rock", "Slow"}}, {"chords", QJsonArray{}}, {"musicPath", "Rock/tune.mp3"},
+        {"instrument", "ukulele"}, {"tuning", "DADGAD"}, {"nashville", false}, {"marked", false}, {"isPdf", false},
+    };
+    EXPECT_EQ(info, expected) << QJsonDocument(info).toJson().toStdString();
+}
+
+// Real files written by others: any of them may be malformed.
+TEST_F(InfoToolTest, EveryCorpusFileGoesThrough)
+{
+    const QString corpus = QStringLiteral(MELVANE_CORPUS);
+    QStringList files;
+    for (QDirIterator it(corpus, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        files << it.next();
+    if (files.isEmpty())
+        GTEST_SKIP() << "no corpus at " << corpus.toStdString();
+    files.sort();
+
+    const ToolOutput output = runInfo(QStringList{"--songdir", corpus, "info"} + files);
+    ASSERT_TRUE(output.finished);
+    EXPECT_EQ(output.exitCode, 0) << output.err.toStdString();
+    EXPECT_TRUE(output.err.isEmpty()) << output.err.toStdString();
+    ASSERT_EQ(output.objects.size(), files.size());
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QJsonObject &info = output.objects.at(i);
+        EXPECT_EQ(info.value("file").toString(), files.at(i));
+        const QString relative = files.at(i).mid(corpus.size() + 1);
+        EXPECT_EQ(info.value("category").toString(), relative.section(u'/', 0, -2)) << relative.toStdString();
+        EXPECT_EQ(info.value("isPdf").toBool(), files.at(i).endsWith(".pdf", Qt::CaseInsensitive));
+    }
+}

@@ -1,0 +1,68 @@
+#include "song/Directives.h"
+
+#include "app/Options.h"
+
+#include <gtest/gtest.h>
+
+TEST(DirectivesTest, FindsOnlyTheExactMetadataForm)
+{
+    const struct {
+        const char *text;
+        const char *name;
+        const char *expected;
+    } cases[] = {
+        {"{Title: Hello}", "title", "Hello"},
+        {"{title : Hello}", "title", ""},
+        {"{title}", "title", ""},
+        {"{t:\t  A }", "t", "A "},
+        {"x {key:G} {key:A}", "KEY", "G"},
+        {"# {tempo: 90}", "tempo", "90"},
+        {"{title: runs\r\non", "title", "runs\r\non"},
+        {"{st: X}", "subtitle", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(getDirective(QString::fromUtf8(c.text), QString::fromUtf8(c.name)), QString::fromUtf8(c.expected))
+            << c.text;
+}
+
+TEST(DirectivesTest, SelectedDirectivePrefersUserThenInstrument)
+{
+    const QString text = QStringLiteral("{capo: 1}\r\n{capo-ukulele: 3}\r\n{capo-Jos\u00e9: 5}");
+    const struct {
+        const char *user;
+        const char *instrument;
+        const char *expected;
+    } cases[] = {
+        {"", "ukulele", "3"},
+        {"", "guitar", "1"},
+        {"", "", "1"},
+        {"JOS\u00c9", "ukulele", "5"},
+        {"anna", "ukulele", "3"},
+    };
+    for (const auto &c : cases) {
+        COptions options;
+        options.currentuser = QString::fromUtf8(c.user);
+        options.instrument = QString::fromUtf8(c.instrument);
+        EXPECT_EQ(getSelectedDirective(text, u"capo", options), QString::fromUtf8(c.expected)) << c.user << c.instrument;
+    }
+}
+
+TEST(DirectivesTest, ReplacesTheValueAndKeepsTheRest)
+{
+    const struct {
+        const char *text;
+        const char *expected; // "" when there is nothing to replace
+    } cases[] = {
+        {"a {Title:  Old  } b", "a {Title:  New} b"},
+        {"{title:}", "{title:New}"},
+        {"{title : Old}", ""},
+        // No closing brace: the value stops at its line, so the song after it stays.
+        {"{title: Old\r\n[G]La la", "{title: New}\r\n[G]La la"},
+    };
+    for (const auto &c : cases) {
+        QString text = QString::fromUtf8(c.text);
+        const bool replaced = replaceDirectiveValue(text, u"title", QStringLiteral("New"));
+        EXPECT_EQ(replaced, *c.expected != 0) << c.text;
+        EXPECT_EQ(text, replaced ? QString::fromUtf8(c.expected) : QString::fromUtf8(c.text));
+    }
+}

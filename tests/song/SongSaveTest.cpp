@@ -1,0 +1,238 @@
+#include "song/Song.h"
+
+#include "app/Options.h"
+#include "platform/SongFileObserver.h"
+#include "platform/UserPrompt.h"
+#include "song/SaveInProgress.h"
+#include "support/TestHome.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include <thread>
+
+namespace {
+
+struct RecordingObserver : SongFileObserver {
+    RecordingObserver() { install(this); }
+    ~RecordingObserver() override { install(nullptr); }
+    void fileWritten(const QString &path) override { written << path; }
+    void folderCreated(const QString &category) override { created << category; }
+    QStringList written;
+    QStringList created;
+};
+
+// Lets writes of this process fail with "File too large" past `bytes`, as a
+// full disk would, for the lifetime of the object.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_old.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int);
+};
+
+class SongSaveTest : public HomeTest
+{
+protected:
+    SongSaveTest() { options.sourcedir = home.filePath(QStringLiteral("Songs")); }
+
+    CSong newSong(const QString &text, const QString &category = QString()) const
+    {
+        CSong song(options);
+        song.setCategory(category);
+        song.setText(text);
+        return song;
+    }
+
+    COptions options;
+    RecordingObserver observer;
+    RecordingUserPrompt prompt;
+};
+
+} // namespace
+
+TEST_F(SongSaveTest, NewSongsTakeTheFirstFreeNumberedName)
+{
+    const QString expected[] = {"Song.pro", "Song0.pro", "Song1.pro"};
+    for (const QString &name : expected) {
+        CSong song = newSong(QStringLiteral("{title: Song}\r\n[G]La"));
+        EXPECT_TRUE(song.save());
+        EXPECT_EQ(song.getPath(), options.sourcedir + u'/' + name);
+    }
+    CSong named = newSong(QStringLiteral("{title: What?}\r\n{subtitle: A/B: C}"));
+    EXPECT_EQ(named.makeFileName(true), "What - AB C.pro");
+    EXPECT_EQ(named.makeFileName(false), "What - AB C");
+    EXPECT_TRUE(prompt.texts.isEmpty());
+}
+
+TEST_F(SongSaveTest, NewCategoryFolderIsCreatedAndAnnounced)
+{
+    CSong first = newSong(QStringLiteral("{title: One}"), QStringLiteral("Rock"));
+    ASSERT_TRUE(first.save());
+    CSong second = newSong(QStringLiteral("{title: Two}"), QStringLiteral("Rock"));
+    ASSERT_TRUE(second.save());
+    EXPECT_EQ(observer.created, QStringList{"Rock"});
+    EXPECT_EQ(observer.written, QStringList({options.sourcedir + "/Rock/One.pro", options.sourcedir + "/Rock/Two.pro"}));
+    EXPECT_EQ(readAll(second.getPath()), "{title: Two}");
+}
+
+TEST_F(SongSaveTest, WritesUtf8WithoutMarkOrTheCodePage)
+{
+    const struct {
+        int writeNonUnicode;
+        QByteArray expected;
+    } cases[] = {
+        {0, "{title: Caf\xC3\xA9}\r\n"},
+        {1, "{title: Caf\xE9}\r\n"},
+    };
+    for (const auto &c : cases) {
+        options.writeNonUnicode = c.writeNonUnicode;
+        const QString path = home.writeFile(QStringLiteral("Songs/Cafe.pro"), "old");
+        CSong song(path, options);
+        song.setText(QStringLiteral("{title: Caf\u00e9}\r\n"));
+        ASSERT_TRUE(song.save());
+        EXPECT_EQ(readAll(path), c.expected);
+        CSong reread(path, options);
+        EXPECT_EQ(reread.getTitle(), QStringLiteral("Caf\u00e9"));
+    }
+}
+
+TEST_F(SongSaveTest, SaveKeepsThePermissionsAndRefreshesTheFileTime)
+{
+    const QString path = home.writeFile(QStringLiteral("Songs/Private.pro"), "{title: Private}");
+    const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(path, permissions));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(QDateTime::fromSecsSinceEpoch(1000000000), QFileDevice::FileModificationTime);
+    }
+    CSong song(path, options);
+    EXPECT_EQ(song.getFileTime(), 1000000000);
+    song.setText(QStringLiteral("{title: Changed}"));
+    ASSERT_TRUE(song.save());
+    EXPECT_EQ(QFileInfo(path).permissions() & 0x7077, permissions & 0x7077);
+    EXPECT_GT(song.getFileTime(), 1000000000);
+}
+
+// A write that fails part-way must leave the user's song as it was.
+TEST_F(SongSaveTest, FailedWriteKeepsTheOldFileAndTellsWhy)
+{
+    const QByteArray old = "{title: Old}\r\n[G]Every byte of this stays.\r\n";
+    const QString path = home.writeFile(QStringLiteral("Songs/Big.pro"), old);
+    CSong song(path, options);
+    const QString text = QStringLiteral("{title: Big}\r\n") + QString(20000, u'x');
+    song.setText(text);
+    bool idleDuringMessage = false;
+    struct IdleCheck : RecordingUserPrompt {
+        bool *idle;
+        explicit IdleCheck(bool *flag) : idle(flag) {}
+        Answer message(const QString &t, Icon icon, Buttons buttons) override
+        {
+            *idle = SaveInProgress::waitUntilIdle(0);
+            return RecordingUserPrompt::message(t, icon, buttons);
+        }
+    } check(&idleDuringMessage);
+    {
+        const FileSizeLimit limit(100);
+        EXPECT_FALSE(song.save());
+    }
+    EXPECT_EQ(readAll(path), old);
+    ASSERT_EQ(check.texts.size(), 1);
+    EXPECT_EQ(check.texts.first().toStdString(), QStringLiteral("Can't write file %1.\nFile too large").arg(path).toStdString());
+    EXPECT_EQ(check.icons.first(), UserPrompt::Icon::Error);
+    EXPECT_TRUE(idleDuringMessage);
+    EXPECT_EQ(observer.written, QStringList{path});
+    EXPECT_EQ(song.getText(), text);
+    EXPECT_EQ(QDir(options.sourcedir).entryList(QDir::Files), QStringList{"Big.pro"});
+}
+
+TEST_F(SongSaveTest, UnreachableFolderFailsWithTheSystemReason)
+{
+    home.writeFile(QStringLiteral("Songs/Rock"), "a file where the folder should be");
+    CSong song = newSong(QStringLiteral("{title: Blocked}"), QStringLiteral("Rock"));
+    EXPECT_FALSE(song.save());
+    ASSERT_EQ(prompt.texts.size(), 1);
+    EXPECT_TRUE(prompt.texts.first().startsWith(QStringLiteral("Can't write file %1/Rock/Blocked.pro.\n").arg(options.sourcedir)));
+    EXPECT_GT(prompt.texts.first().size(), QStringLiteral("Can't write file %1/Rock/Blocked.pro.\n").arg(options.sourcedir).size());
+    EXPECT_TRUE(observer.created.isEmpty());
+}
+
+TEST_F(SongSaveTest, CategoryNeverLeadsOutOfTheSongDirectory)
+{
+    CSong song = newSong(QStringLiteral("{title: Escape}"), QStringLiteral("../Outside"));
+    EXPECT_FALSE(song.save());
+    EXPECT_FALSE(QFileInfo::exists(home.filePath("Outside")));
+    EXPECT_EQ(prompt.texts.size(), 1);
+}
+
+TEST_F(SongSaveTest, PdfsAndNotesAreNeverWritten)
+{
+    const QString pdf = home.writeFile(QStringLiteral("Songs/Sheet.pdf"), "%PDF");
+    CSong sheet(pdf, options);
+    EXPECT_FALSE(sheet.save());
+    CSong note = newSong(QStringLiteral("{title: Note}"));
+    note.setNote(true);
+    EXPECT_FALSE(note.save());
+    EXPECT_EQ(readAll(pdf), "%PDF");
+    EXPECT_TRUE(observer.written.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(options.sourcedir + "/Note.pro"));
+}
+
+TEST_F(SongSaveTest, ImportReadsTextAndCopiesPdfs)
+{
+    const QString utf16 = QStringLiteral("{t: I}\n");
+    const QByteArray bytes = "\xFF\xFE" + QByteArray(reinterpret_cast<const char *>(utf16.utf16()), utf16.size() * 2);
+    const QString outside = home.writeFile(QStringLiteral("Downloads/Import.TAB"), bytes);
+    CSong song(options);
+    song.setCategory(QStringLiteral("Folk"));
+    ASSERT_TRUE(song.loadFromFile(outside));
+    EXPECT_EQ(song.getPath(), "");
+    EXPECT_EQ(song.getText(), "{t: I}\r\n");
+    ASSERT_TRUE(song.save());
+    EXPECT_EQ(song.getPath(), options.sourcedir + "/Folk/I.pro");
+
+    options.cursongcategory = QStringLiteral("Sheets");
+    QDir().mkpath(options.sourcedir + "/Sheets");
+    const QString sheet = home.writeFile(QStringLiteral("Downloads/Score.pdf"), "%PDF-1.7");
+    CSong pdf(options);
+    ASSERT_TRUE(pdf.loadFromFile(sheet));
+    EXPECT_TRUE(pdf.isPdf());
+    EXPECT_EQ(pdf.getPath(), options.sourcedir + "/Sheets/Score.pdf");
+    EXPECT_EQ(readAll(pdf.getPath()), "%PDF-1.7");
+    EXPECT_FALSE(CSong(options).loadFromFile(home.filePath("Downloads/missing.pro")));
+}
+
+TEST(SaveInProgressTest, WaitEndsWhenTheSaveEndsOrTheTimeRunsOut)
+{
+    EXPECT_TRUE(SaveInProgress::waitUntilIdle(0));
+    auto marker = std::make_unique<SaveInProgress>();
+    EXPECT_FALSE(SaveInProgress::waitUntilIdle(20));
+    bool waited = false;
+    std::thread waiter([&] { waited = SaveInProgress::waitUntilIdle(10000); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    marker->finish();
+    waiter.join();
+    EXPECT_TRUE(waited);
+    marker.reset();
+    EXPECT_TRUE(SaveInProgress::waitUntilIdle(0));
+}
