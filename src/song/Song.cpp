@@ -78,6 +78,17 @@ double leadingDecimal(QStringView s)
     return sign * value;
 }
 
+// The next `marker` (which starts with "{"), compared exactly. Searching
+// for the brace first is much faster than a substring search.
+qsizetype findExact(QStringView text, QStringView marker, qsizetype from)
+{
+    for (qsizetype at = text.indexOf(u'{', from); at >= 0; at = text.indexOf(u'{', at + 1)) {
+        if (text.sliced(at).startsWith(marker))
+            return at;
+    }
+    return -1;
+}
+
 QString fileNameOf(const QString &path)
 {
     return path.mid(path.lastIndexOf(u'/') + 1);
@@ -486,9 +497,9 @@ double CSong::getPauseSeconds() const
     if (m_isPdf)
         return 0;
     const QString text = getText();
-    static const QString marker = QStringLiteral("{pause:");
+    const QStringView marker = u"{pause:";
     double total = 0;
-    for (qsizetype at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, at + marker.size()))
+    for (qsizetype at = findExact(text, marker, 0); at >= 0; at = findExact(text, marker, at + marker.size()))
         total += leadingDecimal(QStringView(text).sliced(at + marker.size()).left(6));
     return total;
 }
@@ -500,9 +511,9 @@ QStringList CSong::getTags() const
     if (!m_tags.isEmpty())
         return m_tags;
     const QString text = getText();
-    static const QString marker = QStringLiteral("{tag:");
+    const QStringView marker = u"{tag:";
     QStringList tags;
-    for (qsizetype at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, at + marker.size())) {
+    for (qsizetype at = findExact(text, marker, 0); at >= 0; at = findExact(text, marker, at + marker.size())) {
         const qsizetype start = at + marker.size();
         const qsizetype close = text.indexOf(u'}', start);
         if (close < 0)

@@ -7,6 +7,7 @@
 #include <QIODevice>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -40,6 +41,40 @@ QByteArrayView upToFirstZero(QByteArrayView bytes)
 {
     const void *zero = std::memchr(bytes.data(), 0, size_t(bytes.size()));
     return zero ? bytes.first(static_cast<const char *>(zero) - bytes.data()) : bytes;
+}
+
+// Every LF becomes CR LF (a text without CR).
+QString expandLineFeeds(QStringView text, qsizetype lineFeeds)
+{
+    QString result(text.size() + lineFeeds, Qt::Uninitialized);
+    QChar *out = result.data();
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(u'\n'); at >= 0; at = text.indexOf(u'\n', from)) {
+        out = std::copy(text.begin() + from, text.begin() + at, out);
+        *out++ = u'\r';
+        *out++ = u'\n';
+        from = at + 1;
+    }
+    std::copy(text.begin() + from, text.end(), out);
+    return result;
+}
+
+QString normalizeMixedLineEnds(QStringView text)
+{
+    QString result;
+    result.reserve(text.size() + text.size() / 16 + 2);
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n') {
+            result += c;
+            continue;
+        }
+        result += u"\r\n";
+        if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
+            ++i;
+    }
+    return result;
 }
 
 bool decodeStrictUtf8(QByteArrayView bytes, QString *text)
@@ -105,20 +140,21 @@ bool writeTextFile(QIODevice &file, QStringView text, bool nonUnicode)
 
 QString normalizeLineEnds(const QString &text)
 {
-    QString result;
-    result.reserve(text.size() + text.size() / 16);
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r') {
-            result += u"\r\n";
-            if (i + 1 < size && text.at(i + 1) == u'\n')
-                ++i;
-        } else if (c == u'\n') {
-            result += u"\r\n";
-        } else {
-            result += c;
-        }
+    // Files are mostly all CR LF or all LF: those two are found with fast
+    // character searches; only mixed files take the character-by-character way.
+    const QStringView view(text);
+    qsizetype lineFeeds = 0;
+    qsizetype pairs = 0;
+    for (qsizetype at = view.indexOf(u'\n'); at >= 0; at = view.indexOf(u'\n', at + 1)) {
+        ++lineFeeds;
+        pairs += at > 0 && view[at - 1] == u'\r';
     }
-    return result;
+    qsizetype returns = 0;
+    for (qsizetype at = view.indexOf(u'\r'); at >= 0 && returns <= pairs; at = view.indexOf(u'\r', at + 1))
+        ++returns;
+    if (returns == pairs && lineFeeds == pairs)
+        return text;
+    if (returns == 0)
+        return expandLineFeeds(view, lineFeeds);
+    return normalizeMixedLineEnds(view);
 }

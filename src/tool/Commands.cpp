@@ -1,8 +1,9 @@
 #include "tool/Tool.h"
 
+#include "tool/ChordCommand.h"
 #include "tool/InfoCommand.h"
 
 QList<ToolCommand> toolCommands()
 {
-    return {infoCommand()};
+    return {infoCommand(), chordCommand()};
 }

@@ -55,7 +55,11 @@ int notationIndex(const QString &name)
 
 void ToolRun::print(const QString &text) const
 {
-    const QByteArray utf8 = text.toUtf8();
+    write(text.toUtf8());
+}
+
+void ToolRun::write(const QByteArray &utf8) const
+{
     std::fwrite(utf8.constData(), 1, size_t(utf8.size()), m_out);
 }
 

@@ -22,6 +22,7 @@ public:
     COptions options;
 
     void print(const QString &text) const;
+    void write(const QByteArray &utf8) const;
     void printLine(const QString &text) const { print(text + u'\n'); }
     // Reports a usage problem on stderr; the caller returns UsageError.
     int usageError(const QString &message) const;

@@ -74,6 +74,8 @@ TEST(TextFileTest, LineEndsBecomeCrLf)
         {"a\r\nb", "a\r\nb"},
         {"a\n\rb", "a\r\n\r\nb"},
         {"\r\r\n\n", "\r\n\r\n\r\n"},
+        {"a\r\nb\nc\r", "a\r\nb\r\nc\r\n"},
+        {"\nx\n", "\r\nx\r\n"},
         {"no break", "no break"},
         {"", ""},
     };
