@@ -1,6 +1,7 @@
 #include "chords/Chord.h"
 
 #include "chords/ChordNames.h"
+#include "chords/Instrument.h"
 #include "platform/CodePage.h"
 
 #include <algorithm>
@@ -96,4 +97,28 @@ int CChord::getRelativeFret(int string) const
     const int base = getBaseFret();
     const int number = fretNumber(fret);
     return number < base ? -1 : number - base;
+}
+
+QList<int> CChord::getNotes(const CInstrument &instrument, bool reverseStrings) const
+{
+    const int count = std::clamp(instrument.stringCount, 0, stringCount);
+    const bool reversed = reverseStrings && !instrument.isPiano();
+    QList<int> notes;
+    for (int i = 0; i < count; ++i) {
+        const int fret = frets[size_t(reversed ? count - 1 - i : i)];
+        if (fret != notPlayed)
+            notes << instrument.getFrettedNote(i, fret);
+    }
+    return notes;
+}
+
+QList<int> CChord::getPitchClasses(const CInstrument &instrument) const
+{
+    QList<int> classes;
+    for (const int note : getNotes(instrument, false)) {
+        const int pitchClass = ((note % 12) + 12) % 12;
+        if (!classes.contains(pitchClass))
+            classes << pitchClass;
+    }
+    return classes;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QList>
 #include <QRect>
 #include <QString>
 
 #include <array>
+
+class CInstrument;
 
 // A chord name in English notation with one fingering of up to six strings,
 // in the instrument's string order. Fret values: 0 open, 15 not played
@@ -46,6 +49,13 @@ public:
     // The fret of `string` counted from the base fret; -1 for an open or
     // unplayed string or one below the base fret.
     int getRelativeFret(int string) const;
+
+    // The notes (semitones from middle C) of the played strings, in the
+    // instrument's string order. With `reverseStrings` the frets are taken
+    // last string first (left-handed tables); never for the piano.
+    QList<int> getNotes(const CInstrument &instrument, bool reverseStrings) const;
+    // The distinct pitch classes 0-11 the chord sounds, in string order.
+    QList<int> getPitchClasses(const CInstrument &instrument) const;
 
     QString name;
     std::array<int, stringCount> frets{notPlayed, notPlayed, notPlayed, notPlayed, notPlayed, notPlayed};

@@ -1,0 +1,145 @@
+#include "chords/Instruments.h"
+
+#include "app/Options.h"
+#include "platform/Trace.h"
+#include "playlists/PalmDatabase.h"
+
+#include <QDir>
+
+namespace {
+
+const QString chordFileSuffix = QStringLiteral(".chords.txt");
+
+QStringList filesIn(const QString &folder, const QString &pattern)
+{
+    if (folder.isEmpty())
+        return {};
+    const QDir dir(folder);
+    QStringList paths;
+    for (const QString &file : dir.entryList({pattern}, QDir::Files, QDir::Name))
+        paths << dir.filePath(file);
+    return paths;
+}
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+CInstruments::CInstruments(COptions &options)
+    : m_options(&options)
+{
+}
+
+void CInstruments::load(const QString &programFolder)
+{
+    m_instruments.clear();
+    m_cursor = 0;
+    for (const QString &path : filesIn(m_options->chorddir, QStringLiteral("*.pdb")))
+        addPalmDatabase(path, false);
+    for (const QString &path : filesIn(programFolder, QStringLiteral("*.pdb")))
+        addPalmDatabase(path, true);
+    for (const QString &path : filesIn(m_options->sourcedir, u'*' + chordFileSuffix))
+        addChordFile(path);
+}
+
+void CInstruments::addPalmDatabase(const QString &path, bool onlyNew)
+{
+    MV_TRACE("Loading chord database %s\n", qUtf8Printable(path));
+    CPalmDatabase database;
+    if (database.read(path) != CPalmDatabase::ReadOk)
+        return;
+    const std::optional<ChordDatabaseHeader> header = database.recordCount() > 0
+        ? readChordDatabaseHeader(database.getRecord(0).data)
+        : std::nullopt;
+    const QString name = header ? header->name : database.name();
+    if (onlyNew && find(name))
+        return;
+    add(path, name, header ? header->stringCount : defaultStringCount(name));
+}
+
+void CInstruments::addChordFile(const QString &path)
+{
+    MV_TRACE("Loading chord database %s\n", qUtf8Printable(path));
+    const QString fileName = QFileInfo(path).fileName();
+    const QString name = fileName.first(fileName.size() - chordFileSuffix.size());
+    if (!find(name))
+        add(path, name, defaultStringCount(name));
+}
+
+void CInstruments::add(const QString &path, const QString &name, int stringCount)
+{
+    CInstrument instrument;
+    instrument.name = name;
+    instrument.stringCount = stringCount;
+    instrument.path = path;
+    instrument.setTuningByName();
+    m_instruments.push_back(instrument);
+}
+
+std::optional<CInstrument> CInstruments::find(const QString &name) const
+{
+    if (m_instruments.empty())
+        return std::nullopt;
+    if (name.isEmpty())
+        return m_instruments.front();
+    for (const CInstrument &instrument : m_instruments) {
+        if (sameName(instrument.name, name))
+            return instrument;
+    }
+    return std::nullopt;
+}
+
+CInstrument CInstruments::getCurrent()
+{
+    if (!m_songInstrument.isEmpty()) {
+        if (const std::optional<CInstrument> instrument = find(m_songInstrument))
+            return *instrument;
+        MV_TRACE("Song specific instrument %s not found\n", qUtf8Printable(m_songInstrument));
+    }
+    if (const std::optional<CInstrument> chosen = find(m_options->instrument))
+        return *chosen;
+    m_options->instrument.clear();
+    return m_instruments.empty() ? CInstrument() : m_instruments.front();
+}
+
+void CInstruments::setSongInstrument(const QString &name)
+{
+    m_songInstrument = name;
+}
+
+void CInstruments::resetSongInstrument()
+{
+    if (m_songInstrument.isEmpty())
+        return;
+    MV_TRACE("Resetting instrument to default: %s\n", qUtf8Printable(m_options->instrument));
+    m_songInstrument.clear();
+}
+
+void CInstruments::update(const CInstrument &instrument)
+{
+    for (CInstrument &known : m_instruments) {
+        if (sameName(known.name, instrument.name))
+            known = instrument;
+    }
+}
+
+void CInstruments::remove(const QString &name)
+{
+    std::erase_if(m_instruments, [&](const CInstrument &instrument) { return sameName(instrument.name, name); });
+}
+
+std::optional<CInstrument> CInstruments::first()
+{
+    m_cursor = 0;
+    return next();
+}
+
+std::optional<CInstrument> CInstruments::next()
+{
+    if (m_cursor >= m_instruments.size())
+        return std::nullopt;
+    return m_instruments[m_cursor++];
+}
