@@ -1,0 +1,84 @@
+#include "chords/ChordDefinition.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int x = CChord::notPlayed;
+constexpr int fret15 = CChord::fifteenthFret;
+
+using Frets = std::array<int, 6>;
+
+} // namespace
+
+TEST(ChordDefinitionTest, ReadsNameFretsAndFavourite)
+{
+    const struct {
+        const char *line;
+        const char *name;
+        Frets frets;
+        int favourite;
+    } cases[] = {
+        {"C 0 x 3 2 0 1 0", "C", {x, 3, 2, 0, 1, 0}, 0},
+        {"C 3 x 1 3 3 3 1", "C", {x, 4, 6, 6, 6, 4}, 0}, // the base fret is added
+        {"D 1 x x 0 2 3 2", "D", {x, x, 0, 2, 3, 2}, 0}, // base 1 adds nothing
+        {"G 0 3 2 0 0 0 3", "G", {3, 2, 0, 0, 0, 3}, 0},
+        {": G 0 3 2 0 0 0 3", "G", {3, 2, 0, 0, 0, 3}, 0}, // from "{define: G ...}"
+        {":G 0 3 2 0 0 0 3}", "G", {3, 2, 0, 0, 0, 3}, 0},
+        {"\tG\t0 3 2 0 0 0 3", "G", {3, 2, 0, 0, 0, 3}, 0},
+        {"Am 0 x 0 2 2 1 0 *", "Am", {x, 0, 2, 2, 1, 0}, 1},
+        {"E7 0 0 2 0 1 0 0*", "E7", {0, 2, 0, 1, 0, 0}, 1},
+        {"A 0 X 0 2 2 2 0", "A", {x, 0, 2, 2, 2, 0}, 0},
+        {"B 0 x,2,4,4,4,2", "B", {x, 2, 4, 4, 4, 2}, 0}, // any other character separates
+        {"Z 0 12 0 0 0 0 0", "Z", {12, 0, 0, 0, 0, 0}, 0},
+        {"Z 0 123 0 0 0 0", "Z", {12, 3, 0, 0, 0, 0}, 0}, // two digits at most
+        {"Z 0x0x0x", "Z", {x, 0, x, 0, x, x}, 0}, // the first digit is the base
+        {"Z 0 1 2}3 4", "Z", {1, 2, x, x, x, x}, 0}, // "}" ends the list
+        {"Z 0 1 2", "Z", {1, 2, x, x, x, x}, 0},
+        {"Z 0 1 2 3 4 5 6 7 8", "Z", {1, 2, 3, 4, 5, 6}, 0},
+        {"F#m7/C# 2 0 0 0 0 0 0", "F#m7/C#", {2, 2, 2, 2, 2, 2}, 0},
+        {"Em", "Em", {x, x, x, x, x, x}, 0},
+        {"Em no frets", "Em", {x, x, x, x, x, x}, 0},
+        {"", "", {x, x, x, x, x, x}, 0},
+    };
+    for (const auto &c : cases) {
+        const CChord chord = parseChordDefinition(QString::fromUtf8(c.line));
+        EXPECT_EQ(chord.getName(), c.name) << c.line;
+        EXPECT_EQ(chord.frets, c.frets) << c.line;
+        EXPECT_EQ(chord.favourite, c.favourite) << c.line;
+        EXPECT_EQ(chord.defined, 1) << c.line;
+    }
+}
+
+TEST(ChordDefinitionTest, WritesAbsoluteFretsWithBaseZero)
+{
+    EXPECT_EQ(writeChordDefinition(parseChordDefinition(u"C 3 x 1 3 3 3 1")), "C 0 x 4 6 6 6 4");
+    EXPECT_EQ(writeChordDefinition(parseChordDefinition(u"Am 0 x 0 2 2 1 0 *")), "Am 0 x 0 2 2 1 0 *");
+    EXPECT_EQ(writeChordDefinition(CChord()), " 0 x x x x x x");
+}
+
+// The 15th fret (stored 239) must survive a chord file: "x" is the only
+// "not played", a number field of 15 is the 15th fret.
+TEST(ChordDefinitionTest, FifteenthFretRoundTrips)
+{
+    CChord chord;
+    chord.setName(QStringLiteral("G"));
+    chord.frets = {fret15, 14, 12, 12, 12, fret15};
+    chord.defined = 1;
+    const QString line = writeChordDefinition(chord);
+    EXPECT_EQ(line, "G 0 15 14 12 12 12 15");
+    EXPECT_EQ(parseChordDefinition(line).frets, chord.frets);
+
+    // Older files wrote the stored value; base fret 5 plus 10 is fret 15 too.
+    EXPECT_EQ(parseChordDefinition(u"G 0 239 14 12 12 12 239").frets, chord.frets);
+    EXPECT_EQ(parseChordDefinition(u"G 5 10 9 7 7 7 10").frets, chord.frets);
+    EXPECT_EQ(parseChordDefinition(u"G 0 2390 1").frets, (Frets{23, 90, 1, x, x, x})) << "only 239 alone";
+}
+
+TEST(ChordDefinitionTest, FretsTooWideForTheFormAreNotWrittenAsNumbers)
+{
+    CChord chord;
+    chord.setName(QStringLiteral("Q"));
+    chord.frets = {254, 0, 100, 99, x, 1};
+    EXPECT_EQ(writeChordDefinition(chord), "Q 0 x 0 x 99 x 1") << "three digits would shift the fields after them";
+}
