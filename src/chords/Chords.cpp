@@ -47,6 +47,8 @@ void CChords::load(const CInstrument &instrument)
     MV_TRACE("Reading %s chords from %s\n", qUtf8Printable(m_name), qUtf8Printable(instrument.path));
     m_chords.clear();
     m_path = instrument.path;
+    m_lastName.clear();
+    m_cursor = 0;
 
     // A chord file as the instrument's path has no Palm records to offer.
     CPalmDatabase database;

@@ -20,6 +20,7 @@ class CChords
 public:
     CChords(const COptions &options, CInstruments &instruments);
     virtual ~CChords() = default;
+    Q_DISABLE_COPY_MOVE(CChords)
 
     // Reads the instrument's Palm database (when its path is one) and its
     // chord file.
@@ -57,7 +58,12 @@ public:
     QStringList findIdentical(const CChord &chord) const;
 
     int count() const { return int(m_chords.size()); }
-    const CChord &at(int index) const { return m_chords.at(size_t(index)); }
+    // 0 <= index < count()
+    const CChord &at(int index) const
+    {
+        Q_ASSERT(index >= 0 && index < count());
+        return m_chords[size_t(index)];
+    }
     QString name() const { return m_name; }
     int stringCount() const { return m_stringCount; }
     QString path() const { return m_path; }

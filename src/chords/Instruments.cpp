@@ -65,7 +65,7 @@ void CInstruments::addChordFile(const QString &path)
     MV_TRACE("Loading chord database %s\n", qUtf8Printable(path));
     const QString fileName = QFileInfo(path).fileName();
     const QString name = fileName.first(fileName.size() - chordFileSuffix.size());
-    if (!find(name))
+    if (!name.isEmpty() && !find(name))
         add(path, name, defaultStringCount(name));
 }
 

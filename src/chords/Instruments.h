@@ -18,6 +18,7 @@ public:
     // instrument (cleared by getCurrent when it no longer exists).
     explicit CInstruments(COptions &options);
     virtual ~CInstruments() = default;
+    Q_DISABLE_COPY_MOVE(CInstruments)
 
     // Loads the chord databases of the chord folder, then those of
     // `programFolder` and the chord files of the song folder whose instrument

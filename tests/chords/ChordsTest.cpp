@@ -266,3 +266,18 @@ TEST_F(ChordsTest, ChordFileTuningUnlessTheSongSetsOne)
     EXPECT_EQ(instruments.songInstrument(), "");
     EXPECT_EQ(current.getTuningText(false), "D A D G B E");
 }
+
+// The chord list reads the header record as the instrument list does: a short
+// header is not taken for a chord, and a three-string count holds.
+TEST_F(ChordsTest, ShortHeaderRecordOfAThreeStringInstrument)
+{
+    PalmFixture fixture;
+    PalmFixture::Record header = PalmFixture::chordHeader("Dulcimer3", 3);
+    header.data.truncate(26);
+    fixture.records = {header, PalmFixture::chord("D", {0, 2, 4, x, x, x})};
+    home.writeFile("Chords/dulcimer.pdb", fixture.bytes());
+    loadGuitar();
+    EXPECT_EQ(chords.name(), "Dulcimer3");
+    EXPECT_EQ(chords.stringCount(), 3);
+    EXPECT_EQ(listed(), QStringList({"D 0 0 2 4 x x x"}));
+}
