@@ -1,5 +1,6 @@
 #include "tool/ChordCommand.h"
 
+#include "chords/ChordDefinition.h"
 #include "chords/ChordNames.h"
 
 #include <QHash>
@@ -26,6 +27,7 @@ const char chordUsage[] =
     "  chordToNashville NAME KEY ACCIDENTAL\n"
     "  nashvilleToChord NAME KEY ACCIDENTAL\n"
     "  toLatin|fromLatin|toGerman|fromGerman NAME\n"
+    "  definition LINE                     -> the line's written form\n"
     "ACCIDENTAL is b, # or - for none. An unknown operation prints ? and the run\n"
     "ends with exit code 1.\n";
 
@@ -142,6 +144,12 @@ const QHash<QString, Request> &requests()
          }},
         {QStringLiteral("chordToNashville"), keyFunction(chordToNashville)},
         {QStringLiteral("nashvilleToChord"), keyFunction(nashvilleToChord)},
+        {QStringLiteral("definition"),
+         [](const QStringList &a) -> std::optional<QString> {
+             if (a.size() != 1)
+                 return std::nullopt;
+             return writeChordDefinition(parseChordDefinition(a[0]));
+         }},
         {QStringLiteral("toLatin"), nameFunction(toLatin)},
         {QStringLiteral("fromLatin"), nameFunction(fromLatin)},
         {QStringLiteral("toGerman"), nameFunction(toGerman)},

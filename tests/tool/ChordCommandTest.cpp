@@ -46,6 +46,9 @@ TEST_F(ChordCommandTest, AnswersEveryRequestOnItsOwnLine)
         {"fromGerman\th", "Bm"},
         {"chordToNashville\tG\t\t-", "G"},
         {"transposeChordName\t\t2\t#\t0", ""},
+        {"definition\tC 3 x 1 3 3 3 1", "C 0 x 4 6 6 6 4"},
+        {"definition\tAm 0 x 0 2 2 1 0 *", "Am 0 x 0 2 2 1 0 *"},
+        {"definition\tEm", "Em 0 x x x x x x"},
     };
     QByteArray input;
     for (const auto &[request, expected] : cases)
