@@ -43,38 +43,33 @@ QByteArrayView upToFirstZero(QByteArrayView bytes)
     return zero ? bytes.first(static_cast<const char *>(zero) - bytes.data()) : bytes;
 }
 
-// Every LF becomes CR LF (a text without CR).
-QString expandLineFeeds(QStringView text, qsizetype lineFeeds)
+// The first character at or below CR (line breaks, tabs and other
+// controls), or `end`. Looks at four characters at a time: lyrics are long
+// runs of printable characters between the breaks.
+const char16_t *nextControl(const char16_t *p, const char16_t *end)
 {
-    QString result(text.size() + lineFeeds, Qt::Uninitialized);
-    QChar *out = result.data();
-    qsizetype from = 0;
-    for (qsizetype at = text.indexOf(u'\n'); at >= 0; at = text.indexOf(u'\n', from)) {
-        out = std::copy(text.begin() + from, text.begin() + at, out);
-        *out++ = u'\r';
-        *out++ = u'\n';
-        from = at + 1;
+    constexpr quint64 belowCr = 0x000E000E000E000EULL;
+    constexpr quint64 highBits = 0x8000800080008000ULL;
+    for (; end - p >= 4; p += 4) {
+        quint64 x;
+        std::memcpy(&x, p, sizeof x);
+        // Sets a lane's high bit for a lane below 0x0E (and, through the
+        // borrow, possibly for lanes after a real hit): no hit, no control.
+        if (((x - belowCr) & ~x & highBits) == 0)
+            continue;
+        for (int i = 0; i < 4; ++i) {
+            if (p[i] <= u'\r')
+                return p + i;
+        }
     }
-    std::copy(text.begin() + from, text.end(), out);
-    return result;
+    while (p < end && *p > u'\r')
+        ++p;
+    return p;
 }
 
-QString normalizeMixedLineEnds(QStringView text)
+bool isBreak(char16_t c)
 {
-    QString result;
-    result.reserve(text.size() + text.size() / 16 + 2);
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n') {
-            result += c;
-            continue;
-        }
-        result += u"\r\n";
-        if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
-            ++i;
-    }
-    return result;
+    return c == u'\r' || c == u'\n';
 }
 
 bool decodeStrictUtf8(QByteArrayView bytes, QString *text)
@@ -140,21 +135,36 @@ bool writeTextFile(QIODevice &file, QStringView text, bool nonUnicode)
 
 QString normalizeLineEnds(const QString &text)
 {
-    // Files are mostly all CR LF or all LF: those two are found with fast
-    // character searches; only mixed files take the character-by-character way.
-    const QStringView view(text);
-    qsizetype lineFeeds = 0;
-    qsizetype pairs = 0;
-    for (qsizetype at = view.indexOf(u'\n'); at >= 0; at = view.indexOf(u'\n', at + 1)) {
-        ++lineFeeds;
-        pairs += at > 0 && view[at - 1] == u'\r';
+    // Runs for every song that is read: one pass to see how many breaks
+    // need a character more (most files need none or one per line), then
+    // one pass copying the runs between breaks.
+    const char16_t *begin = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *end = begin + text.size();
+    qsizetype added = 0;
+    for (const char16_t *p = nextControl(begin, end); p < end; p = nextControl(p + 1, end)) {
+        if (!isBreak(*p))
+            continue;
+        if (*p == u'\r' && p + 1 < end && p[1] == u'\n')
+            ++p;
+        else
+            ++added;
     }
-    qsizetype returns = 0;
-    for (qsizetype at = view.indexOf(u'\r'); at >= 0 && returns <= pairs; at = view.indexOf(u'\r', at + 1))
-        ++returns;
-    if (returns == pairs && lineFeeds == pairs)
+    if (added == 0)
         return text;
-    if (returns == 0)
-        return expandLineFeeds(view, lineFeeds);
-    return normalizeMixedLineEnds(view);
+
+    QString result(text.size() + added, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(result.data());
+    const char16_t *run = begin;
+    for (const char16_t *p = nextControl(begin, end); p < end; p = nextControl(p + 1, end)) {
+        if (!isBreak(*p))
+            continue;
+        out = std::copy(run, p, out);
+        *out++ = u'\r';
+        *out++ = u'\n';
+        if (*p == u'\r' && p + 1 < end && p[1] == u'\n')
+            ++p;
+        run = p + 1;
+    }
+    std::copy(run, end, out);
+    return result;
 }
