@@ -311,7 +311,9 @@ bool CSong::writeFile(QString *error) const
         return false;
     }
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || !writeTextFile(file, m_text, m_options->writeNonUnicode != 0)
+    // getText(): a song saved before its text was ever read keeps its file's
+    // content instead of being emptied.
+    if (!file.open(QIODevice::WriteOnly) || !writeTextFile(file, getText(), m_options->writeNonUnicode != 0)
         || !file.commit()) {
         *error = file.errorString();
         return false;

@@ -116,6 +116,15 @@ TEST_F(SongSaveTest, WritesUtf8WithoutMarkOrTheCodePage)
     }
 }
 
+TEST_F(SongSaveTest, SavingAnUnreadSongKeepsItsText)
+{
+    const QString path = home.writeFile(QStringLiteral("Songs/Rock/Unread.pro"), "{title: Unread}\n[G]La");
+    CSong song(path, options);
+    ASSERT_TRUE(song.save());
+    EXPECT_EQ(readAll(path), "{title: Unread}\r\n[G]La");
+    EXPECT_TRUE(observer.created.isEmpty());
+}
+
 TEST_F(SongSaveTest, SaveKeepsThePermissionsAndRefreshesTheFileTime)
 {
     const QString path = home.writeFile(QStringLiteral("Songs/Private.pro"), "{title: Private}");
