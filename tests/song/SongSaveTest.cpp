@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -173,6 +174,22 @@ TEST_F(SongSaveTest, FailedWriteKeepsTheOldFileAndTellsWhy)
     EXPECT_EQ(observer.written, QStringList{path});
     EXPECT_EQ(song.getText(), text);
     EXPECT_EQ(QDir(options.sourcedir).entryList(QDir::Files), QStringList{"Big.pro"});
+}
+
+TEST_F(SongSaveTest, ReadOnlyFolderKeepsTheOldFile)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    const QString path = home.writeFile(QStringLiteral("Songs/Locked/Song.pro"), "{title: Old}");
+    const QString folder = QFileInfo(path).absolutePath();
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    CSong song(path, options);
+    song.setText(QStringLiteral("{title: New}"));
+    EXPECT_FALSE(song.save());
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(readAll(path), "{title: Old}");
+    ASSERT_EQ(prompt.texts.size(), 1);
+    EXPECT_TRUE(prompt.texts.first().startsWith(QStringLiteral("Can't write file %1.\n").arg(path)));
 }
 
 TEST_F(SongSaveTest, UnreachableFolderFailsWithTheSystemReason)
