@@ -257,9 +257,9 @@ QString transposeChordName(const QString &name, int semitones, QChar accidental,
 
 QString chordToNashville(const QString &name, const QString &key, QChar accidental)
 {
-    if (name.isEmpty())
+    if (name.isEmpty() || name.size() > maxChordNameLength)
         return name;
-    Optional chord(name.left(maxChordNameLength));
+    Optional chord(name);
     int keyIndex = 0;
     bool minorKey = false;
     if (!keyRoot(key, &keyIndex, &minorKey))
@@ -285,7 +285,7 @@ QString chordToNashville(const QString &name, const QString &key, QChar accident
         if (number.isEmpty()) {
             // Keep the chord rather than drop its root (B#, Hb ...).
             MV_TRACE("Unknown nashville chord for %s", qPrintable(token));
-            return name.left(maxChordNameLength);
+            return name;
         }
         MV_TRACE("-- %s to %s", qPrintable(token), qPrintable(number));
         text = number + rest;
@@ -296,9 +296,9 @@ QString chordToNashville(const QString &name, const QString &key, QChar accident
 
 QString nashvilleToChord(const QString &name, const QString &key, QChar accidental)
 {
-    if (name.isEmpty())
+    if (name.isEmpty() || name.size() > maxChordNameLength)
         return name;
-    Optional chord(name.left(maxChordNameLength));
+    Optional chord(name);
     int keyIndex = 0;
     bool minorKey = false;
     if (!keyRoot(key, &keyIndex, &minorKey))
@@ -323,7 +323,9 @@ QString nashvilleToChord(const QString &name, const QString &key, QChar accident
 QString toLatin(const QString &name)
 {
     static const char16_t *const syllables[] = {u"LA", u"SI", u"DO", u"RE", u"MI", u"FA", u"SOL"}; // A-G
-    return convertParts(name.left(maxChordNameLength), [](QStringView part) {
+    if (name.size() > maxChordNameLength)
+        return name;
+    return convertParts(name, [](QStringView part) {
         if (part.isEmpty() || part[0] < u'A' || part[0] > u'G')
             return part.toString();
         return QString::fromUtf16(syllables[part[0].unicode() - u'A']) + part.mid(1).toString();
@@ -334,7 +336,9 @@ QString fromLatin(const QString &name)
 {
     static const std::pair<const char16_t *, QChar> syllables[] = {
         {u"DO", u'C'}, {u"RE", u'D'}, {u"MI", u'E'}, {u"FA", u'F'}, {u"SOL", u'G'}, {u"LA", u'A'}, {u"SI", u'B'}};
-    const QString text = name.left(maxChordNameLength);
+    if (name.size() > maxChordNameLength)
+        return name;
+    const QString &text = name;
     QString result;
     qsizetype start = 0;
     while (true) {
@@ -360,7 +364,9 @@ QString fromLatin(const QString &name)
 
 QString toGerman(const QString &name)
 {
-    return convertParts(name.left(maxChordNameLength), [](QStringView part) {
+    if (name.size() > maxChordNameLength)
+        return name;
+    return convertParts(name, [](QStringView part) {
         QString text = part.toString();
         if (!text.startsWith(u'B'))
             return text;
@@ -374,7 +380,9 @@ QString toGerman(const QString &name)
 
 QString fromGerman(const QString &name)
 {
-    return convertParts(name.left(maxChordNameLength), [](QStringView part) {
+    if (name.size() > maxChordNameLength)
+        return name;
+    return convertParts(name, [](QStringView part) {
         QString text = part.toString();
         if (!text.isEmpty() && isLowerNote(text[0])) {
             // A lower-case root is the minor chord.

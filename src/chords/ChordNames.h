@@ -27,8 +27,8 @@ bool isChordName(QStringView text);
 // F# G G# A Bb B ("?" when unknown), a leading "M" or "Maj" suffix as "maj".
 QString normalizeChordName(QStringView name);
 
-// Chord names longer than this are cut before the Nashville and notation
-// conversions, which were designed around that size.
+// The Nashville and notation conversions leave names longer than this as
+// they are: no real chord is that long, and nothing of the text is lost.
 constexpr qsizetype maxChordNameLength = 29;
 
 QString transposeChordName(const QString &name, int semitones, QChar accidental, bool rootOnly);

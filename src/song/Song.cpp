@@ -10,6 +10,7 @@
 #include "song/SaveInProgress.h"
 #include "song/SongFileTypes.h"
 #include "song/TextFile.h"
+#include "song/TextScan.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -22,39 +23,6 @@
 namespace {
 
 const int stringCantWriteFile = 2;
-
-bool isTrimmed(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-}
-
-QString trimmed(QStringView s)
-{
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && isTrimmed(s[begin]))
-        ++begin;
-    while (end > begin && isTrimmed(s[end - 1]))
-        --end;
-    return s.sliced(begin, end - begin).toString();
-}
-
-// The C library's atoi on at most the first `limit` characters: optional
-// white space and sign, then decimal digits up to the first other character.
-int leadingInt(QStringView s, qsizetype limit = 4)
-{
-    s = s.left(limit);
-    qsizetype i = 0;
-    while (i < s.size() && (s[i] == u' ' || (s[i] >= u'\t' && s[i] <= u'\r')))
-        ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
-        negative = s[i++] == u'-';
-    int value = 0;
-    for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i)
-        value = value * 10 + (s[i].unicode() - u'0');
-    return negative ? -value : value;
-}
 
 // A decimal number with an optional fraction at the start of `s` (after
 // white space and sign); 0 when there is none. No exponents or infinities:

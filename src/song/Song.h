@@ -109,6 +109,31 @@ public:
     // lyrics text have been produced.
     qsizetype lyricsTextPosition(qsizetype lyricsPosition) const;
 
+    // The key: the key directive, else the root of the first letter chord
+    // (with "m" when it is minor); "" without either.
+    QString getKey() const;
+    // States the key in the key directive (added when missing); the chords
+    // stay as they are.
+    void setKey(const QString &key);
+    // Semitones from the song's key to `targetKey` (not reduced modulo 12;
+    // 0 when either key names no note).
+    int transpositionTo(const QString &targetKey) const;
+    // The capo fret of the capo directive for this user or instrument; 0 for none.
+    int getCapo() const;
+    // Writes the capo directive (after the title lines), or removes it for 0.
+    void setCapo(int fret);
+    // Every distinct chord name of the song: grid chords, then bracket chords.
+    QStringList getChords() const;
+    bool usesNashvilleNumbers() const;
+    // Rewrites every chord (and the key directive) by `semitones`. A null
+    // accidental takes the target key's own: flats for F, Bb, Eb ...
+    void transposeText(int semitones, QChar accidental);
+    // Letter chords to Nashville numbers in the song's key, and back. The key
+    // directive stays (and is written when the key came from the first chord),
+    // so the numbers can be turned back into the same chords.
+    void convertToNashville();
+    void convertFromNashville();
+
     // Metadata setters change the text in memory; the caller saves.
     void setTitle(const QString &title);
     void setSubtitle(const QString &subtitle);
@@ -128,6 +153,7 @@ private:
     QString pathForNewSong() const;
     void createFolders() const;
     bool writeFile(QString *error) const;
+    QString keyFromFirstChord() const;
 
     const COptions *m_options;
     SongRenameListener *m_renameListener = nullptr;

@@ -160,11 +160,17 @@ TEST(ChordNamesTest, ConvertsNotations)
     EXPECT_EQ(toNotation("Bb", EnglishNotation), "Bb");
 }
 
-TEST(ChordNamesTest, OverlongNamesAreCutBeforeConversion)
+TEST(ChordNamesTest, OverlongNamesAreLeftAsTheyAre)
 {
-    const QString longName = "C" + QString(200, u'7');
-    EXPECT_EQ(toLatin(longName).size(), 30) << "C becomes DO";
-    EXPECT_EQ(toGerman("B" + QString(200, u'7')).size(), maxChordNameLength);
-    EXPECT_EQ(chordToNashville(longName, "C", none), "1" + QString(28, u'7'));
-    EXPECT_EQ(nashvilleToChord("1" + QString(200, u'7'), "C", none), "C" + QString(28, u'7'));
+    const QString longest = "C" + QString(maxChordNameLength - 1, u'7');
+    EXPECT_EQ(toLatin(longest), "DO" + QString(maxChordNameLength - 1, u'7'));
+    EXPECT_EQ(chordToNashville(longest, "C", none), "1" + QString(maxChordNameLength - 1, u'7'));
+    for (const QString &name : {"C" + QString(200, u'7'), "B" + QString(29, u'7')}) {
+        EXPECT_EQ(toLatin(name), name);
+        EXPECT_EQ(fromLatin(name), name);
+        EXPECT_EQ(toGerman(name), name);
+        EXPECT_EQ(fromGerman(name), name);
+        EXPECT_EQ(chordToNashville(name, "C", none), name);
+        EXPECT_EQ(nashvilleToChord("1" + name, "C", none), "1" + name);
+    }
 }

@@ -1,0 +1,156 @@
+// The song's chords as a whole: key, capo, chord list, transposition and
+// Nashville numbers. Each operation rewrites the text in memory; callers save.
+#include "song/Song.h"
+
+#include "app/Options.h"
+#include "chords/ChordNames.h"
+#include "song/ChordText.h"
+#include "song/Directives.h"
+#include "song/TextScan.h"
+
+namespace {
+
+bool isLetterChordStart(QChar c)
+{
+    return c >= u'A' && c <= u'H';
+}
+
+bool isNashvilleTokenStart(QChar c)
+{
+    return c == u'(' || (c >= u'0' && c <= u'9') || isLetterChordStart(c);
+}
+
+// The key a chord suggests: its root, with "m" when it is minor. Parentheses
+// of an optional chord are not part of it.
+QString keyOfChord(QString name)
+{
+    if (name.size() >= 2 && name.startsWith(u'(') && name.endsWith(u')'))
+        name = name.mid(1, name.size() - 2);
+    if (name.size() == 1)
+        return name;
+    const qsizetype rootLength = name[1] == u'#' || name[1] == u'b' ? 2 : 1;
+    return name.left(rootLength) + (isMinorChord(name) ? QStringLiteral("m") : QString());
+}
+
+} // namespace
+
+QString CSong::keyFromFirstChord() const
+{
+    const QString text = getText();
+    for (qsizetype open = text.indexOf(u'['); open >= 0; open = text.indexOf(u'[', open + 1)) {
+        const qsizetype close = text.indexOf(u']', open + 1);
+        if (close < 0)
+            break;
+        const QString name = text.sliced(open + 1, close - open - 1);
+        // A bass note alone ("/F#") says nothing about the key.
+        if (isChordName(name) && !name.startsWith(u'/'))
+            return keyOfChord(name);
+        open = close;
+    }
+    return {};
+}
+
+QString CSong::getKey() const
+{
+    if (!m_key.isEmpty() || m_isPdf)
+        return m_key;
+    QString key = trimmed(getDirective(getText(), u"key"));
+    if (key.isEmpty())
+        key = keyFromFirstChord();
+    m_key = key;
+    return m_key;
+}
+
+void CSong::setKey(const QString &key)
+{
+    if (m_isPdf)
+        return;
+    if (!setDirective(QStringLiteral("key"), key))
+        setText(getText() + QStringLiteral("\r\n{key: ") + directiveSafeValue(key) + u'}');
+    m_key = key;
+}
+
+int CSong::transpositionTo(const QString &targetKey) const
+{
+    const int from = noteIndex(getKey());
+    const int to = noteIndex(targetKey);
+    return from == 255 || to == 255 ? 0 : to - from;
+}
+
+int CSong::getCapo() const
+{
+    if (m_isPdf)
+        return 0;
+    return leadingInt(getSelectedDirective(getText(), u"capo", *m_options));
+}
+
+void CSong::setCapo(int fret)
+{
+    if (m_isPdf)
+        return;
+    QString text = getText();
+    // The directive is found by its form, so an empty "{capo:}" is replaced
+    // or removed rather than left to shadow a second one.
+    const qsizetype at = findDirective(text, u"capo");
+    if (at >= 0 && fret != 0) {
+        setDirective(QStringLiteral("capo"), QString::number(fret));
+    } else if (at >= 0) {
+        const qsizetype start = at >= 2 && QStringView(text).sliced(at - 2, 2) == u"\r\n" ? at - 2 : at;
+        const qsizetype close = text.indexOf(u'}', at);
+        text.remove(start, (close < 0 ? text.size() : close + 1) - start);
+        setText(text);
+    } else if (fret != 0) {
+        text.insert(headerEnd(), QStringLiteral("\r\n{Capo: %1}").arg(fret));
+        setText(text);
+    }
+}
+
+QStringList CSong::getChords() const
+{
+    return m_isPdf ? QStringList() : songChordList(getText());
+}
+
+bool CSong::usesNashvilleNumbers() const
+{
+    const QStringList chords = getChords();
+    return std::any_of(chords.begin(), chords.end(), [](const QString &name) { return isNashvilleChord(name); });
+}
+
+void CSong::transposeText(int semitones, QChar accidental)
+{
+    if (m_isPdf)
+        return;
+    const QString key = getKey();
+    if (accidental.isNull())
+        accidental = keyUsesFlats(noteIndex(key) + semitones, isMinorChord(key)) ? u'b' : u'#';
+    const ChordRewrite rewrite{isLetterChordStart, nullptr, [](QStringView name) { return isChordName(name); },
+                               [&](const QString &name) { return transposeChordName(name, semitones, accidental, false); }};
+    setText(rewriteChords(getText(), rewrite));
+    if (!key.isEmpty())
+        setDirective(QStringLiteral("key"), transposeChordName(key, semitones, accidental, false));
+    invalidateCaches();
+}
+
+void CSong::convertToNashville()
+{
+    const QString key = getKey();
+    if (m_isPdf || key.isEmpty())
+        return;
+    // A key read from the first chord would be lost with the letters.
+    if (findDirective(getText(), u"key") < 0)
+        setKey(key);
+    const ChordRewrite rewrite{isLetterChordStart, nullptr, [](QStringView name) { return isChordName(name); },
+                               [&](const QString &name) { return chordToNashville(name, key, QChar()); }};
+    setText(rewriteChords(getText(), rewrite));
+}
+
+void CSong::convertFromNashville()
+{
+    const QString key = getKey();
+    if (m_isPdf || key.isEmpty())
+        return;
+    const auto accepts = [](QStringView name) { return isNashvilleChord(name); };
+    const ChordRewrite rewrite{isNashvilleTokenStart, accepts, accepts,
+                               [&](const QString &name) { return nashvilleToChord(name, key, QChar()); }};
+    setText(rewriteChords(getText(), rewrite));
+}

@@ -1,0 +1,75 @@
+#include "song/ChordText.h"
+
+#include "chords/ChordNames.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Transposition by two semitones with sharps, as the song does it.
+ChordRewrite upTwo()
+{
+    return {[](QChar c) { return c >= u'A' && c <= u'H'; }, nullptr, [](QStringView name) { return isChordName(name); },
+            [](const QString &name) { return transposeChordName(name, 2, u'#', false); }};
+}
+
+} // namespace
+
+TEST(ChordTextTest, GridTokensFollowTheBarRules)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"{sog}\r\nIntro | G . | C . | D . | x2\r\n{eog}", "{sog}\r\nIntro | A . | D . | E . | x2\r\n{eog}"},
+        {"{start_of_grid: Verse}\nA | Em7 % | C:D |\n{end_of_grid}", "{start_of_grid: Verse}\nA | F#m7 % | D:E |\n{end_of_grid}"},
+        // A label that looks like a chord stays; so does everything after the last bar.
+        {"{sog}\rG | C |  D then C\r{eog}", "{sog}\rG | D |  E then C\r{eog}"},
+        // "N.C." is text, and a bracket chord in a grid is converted once, by the bracket pass.
+        {"{sog}\n| N.C. | [G] | G |\n{eog}", "{sog}\n| N.C. | [A] | A |\n{eog}"},
+        // Two grid sections; nothing outside them is a grid token.
+        {"| G |\n{sog}\n| G |\n{eog}\n| G |\n{sog}\n| C |", "| G |\n{sog}\n| A |\n{eog}\n| G |\n{sog}\n| D |"},
+        {"{sog}\n| G | C", "{sog}\n| A | D"},
+        {"{sog no colon", "{sog no colon"},
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(rewriteChords(text, upTwo()), expected) << text;
+}
+
+TEST(ChordTextTest, BracketChordsAreConvertedWhereTheyAre)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"[G]La [D/F#]la [Em]", "[A]La [E/G#]la [F#m]"},
+        {"[N.C.] [x] [1] [G", "[N.C.] [x] [1] [G"},
+        {"# [C] in a remark\r\n{comment: [C]}", "# [D] in a remark\r\n{comment: [D]}"},
+        {"[C][C#m7b5][]", "[D][D#m7b5][]"},
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(rewriteChords(text, upTwo()), expected) << text;
+}
+
+TEST(ChordTextTest, OnlyTheFirst90CharactersOfAHugeChordAreConverted)
+{
+    // The bass past character 90 is not transposed, and nothing is lost.
+    const QString tail = QString(60, u'7') + "/E";
+    const QString chord = "C" + QString(89, u'7') + tail;
+    EXPECT_EQ(rewriteChords(u'[' + chord + u']', upTwo()), "[D" + QString(89, u'7') + tail + u']');
+    const QString shorter = "C" + QString(96, u'7') + "/E";
+    EXPECT_EQ(rewriteChords(u'[' + shorter + u']', upTwo()), "[D" + QString(96, u'7') + "/F#]");
+}
+
+TEST(ChordTextTest, ABracketClosedOnALaterLineIsText)
+{
+    EXPECT_EQ(rewriteChords("[G la\r\nla] [C]", upTwo()), "[G la\r\nla] [D]");
+}
+
+TEST(ChordTextTest, ListsGridChordsAndBracketPositions)
+{
+    EXPECT_EQ(gridChords("{sog}\nIntro | G . | 4m . | N.C. | x2\n{eog}"), (QStringList{"G", "4m"}));
+
+    const QList<ChordWithPosition> chords = chordsWithPositions("[G]one\r\n[C]two [D]\n\r[Em]\r\r[A");
+    ASSERT_EQ(chords.size(), 4);
+    const std::tuple<const char *, int, int> expected[] = {{"G", 0, 0}, {"C", 1, 0}, {"D", 1, 7}, {"Em", 2, 0}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(chords[i].name, std::get<0>(expected[i]));
+        EXPECT_EQ(chords[i].line, std::get<1>(expected[i]));
+        EXPECT_EQ(chords[i].column, std::get<2>(expected[i]));
+    }
+}

@@ -1,0 +1,197 @@
+#include "song/Song.h"
+
+#include "app/Options.h"
+#include "chords/ChordNames.h"
+#include "song/ChordText.h"
+#include "song/TextFile.h"
+
+#include <QDirIterator>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SongChordsTest : public ::testing::Test
+{
+protected:
+    CSong song(const QString &text) const
+    {
+        CSong s(options);
+        s.setText(text);
+        return s;
+    }
+    COptions options;
+};
+
+} // namespace
+
+TEST_F(SongChordsTest, KeyFromDirectiveOrFirstLetterChord)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"{key: D}\r\n[Em]La", "D"},
+        {"{key: D }\r\n[Em]La", "D"},
+        {"[N.C.] [Em7] [D]", "Em"},
+        {"[1] [4] [5]", ""},
+        {"[F#m7]", "F#m"},
+        {"[Bb]", "Bb"},
+        {"[C/G]", "C"},
+        {"[x] [(Am)]", "Am"},
+        {"[/F#] [G]", "G"},
+        {"no chords", ""},
+    };
+    for (const auto &[text, key] : cases)
+        EXPECT_EQ(song(text).getKey(), key) << text;
+}
+
+TEST_F(SongChordsTest, SetKeyReplacesOrAppendsTheDirective)
+{
+    CSong stated = song("{title: X}\r\n{key: C}\r\n[C]La");
+    stated.setKey("D");
+    EXPECT_EQ(stated.getText(), "{title: X}\r\n{key: D}\r\n[C]La");
+    CSong derived = song("[C]La");
+    derived.setKey("Am");
+    EXPECT_EQ(derived.getText(), "[C]La\r\n{key: Am}");
+    EXPECT_EQ(derived.getKey(), "Am");
+
+    EXPECT_EQ(song("{key: Bb}").transpositionTo("C"), -10) << "not reduced";
+    EXPECT_EQ(song("{key: C}").transpositionTo("Bb"), 10);
+    EXPECT_EQ(song("no key").transpositionTo("C"), 0);
+}
+
+TEST_F(SongChordsTest, CapoIsInsertedAfterTheTitleAndRemovedAgain)
+{
+    const QString original = "{title: X}\r\n[G]La";
+    CSong s = song(original);
+    s.setCapo(3);
+    EXPECT_EQ(s.getText(), "{title: X}\r\n{Capo: 3}\r\n[G]La");
+    EXPECT_EQ(s.getCapo(), 3);
+    s.setCapo(5);
+    EXPECT_EQ(s.getText(), "{title: X}\r\n{Capo: 5}\r\n[G]La");
+    s.setCapo(0);
+    EXPECT_EQ(s.getText(), original);
+    s.setCapo(0);
+    EXPECT_EQ(s.getText(), original);
+
+    CSong empty = song("{capo:}\r\n[G]");
+    empty.setCapo(2);
+    EXPECT_EQ(empty.getText(), "{capo:2}\r\n[G]");
+    EXPECT_EQ(song("{capo: 12345}").getCapo(), 1234);
+    EXPECT_EQ(song("[G]").getCapo(), 0);
+}
+
+TEST_F(SongChordsTest, TransposesBracketsGridsAndKey)
+{
+    struct Case {
+        const char *text;
+        int steps;
+        QChar accidental;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"{key: Bb}\r\n[Bb]La [F/A]la", 2, QChar(), "{key: C}\r\n[C]La [G/B]la"},
+        {"{key: Bb}\r\n[Bb]La [F/A]la", -1, QChar(), "{key: A}\r\n[A]La [E/G#]la"},
+        {"[A#m] [D#]", 0, u'b', "[Bbm] [Eb]"},
+        {"[C] [F]", 5, QChar(), "[F] [Bb]"},
+        {"{sog}\r\nIntro | G . | C . | D . | x2\r\n{eog}", 2, u'#', "{sog}\r\nIntro | A . | D . | E . | x2\r\n{eog}"},
+        {"[N.C.] [x] [1] [G]", 2, u'#', "[N.C.] [x] [1] [A]"},
+    };
+    for (const Case &c : cases) {
+        CSong s = song(c.text);
+        s.transposeText(c.steps, c.accidental);
+        EXPECT_EQ(s.getText(), c.expected) << c.text;
+    }
+}
+
+TEST_F(SongChordsTest, ConvertsToNumbersAndBack)
+{
+    CSong s = song("{key: G}\r\n[G]La [C]la [D7]la [Em]");
+    EXPECT_FALSE(s.usesNashvilleNumbers());
+    s.convertToNashville();
+    EXPECT_EQ(s.getText(), "{key: G}\r\n[1]La [4]la [57]la [6m]");
+    EXPECT_TRUE(s.usesNashvilleNumbers());
+    s.convertFromNashville();
+    EXPECT_EQ(s.getText(), "{key: G}\r\n[G]La [C]la [D7]la [Em]");
+
+    // Without a key directive the key read from the first chord is kept in one.
+    CSong derived = song("[Am]La [C]la {sog}\r\n| Am . | G |\r\n{eog}");
+    derived.convertToNashville();
+    EXPECT_EQ(derived.getText(), "[6m]La [1]la {sog}\r\n| 6m . | 5 |\r\n{eog}\r\n{key: Am}");
+    derived.convertFromNashville();
+    EXPECT_EQ(derived.getText(), "[Am]La [C]la {sog}\r\n| Am . | G |\r\n{eog}\r\n{key: Am}");
+
+    CSong noKey = song("[1] [4]");
+    noKey.convertFromNashville();
+    EXPECT_EQ(noKey.getText(), "[1] [4]");
+}
+
+TEST_F(SongChordsTest, ListsChordsOnce)
+{
+    const CSong s = song("{sog}\r\n| G . | 4 |\r\n{eog}\r\n[C]la [G] [C]\r\n# [F] remark\r\n[c] [Am");
+    EXPECT_EQ(s.getChords(), (QStringList{"G", "4", "C", "c"}));
+    EXPECT_TRUE(s.usesNashvilleNumbers());
+}
+
+TEST_F(SongChordsTest, LongChordIsTransposedFromItsFirst90Characters)
+{
+    const QString tail = QString(58, u'7') + "/E";
+    CSong s = song("[C" + QString(89, u'7') + tail + u']');
+    s.transposeText(2, u'#');
+    EXPECT_EQ(s.getText(), "[D" + QString(89, u'7') + tail + u']');
+}
+
+// Every song of the corpus: +k then -k with the same accidental gives back
+// every chord, and a song with a key survives the trip to numbers and back.
+TEST_F(SongChordsTest, CorpusRoundTrips)
+{
+    const QString corpus = QStringLiteral(MELVANE_CORPUS);
+    if (!QFile::exists(corpus))
+        GTEST_SKIP() << "no corpus at " << corpus.toStdString();
+    int songs = 0;
+    int nashvilleSongs = 0;
+    QDirIterator it(corpus, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(".tsv") || path.endsWith(".md"))
+            continue;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = normalizeLineEnds(readTextFile(file));
+        const QStringList before = songChordList(text);
+        ++songs;
+        for (const QChar accidental : {u'#', u'b'}) {
+            for (const int steps : {1, 5, 7}) {
+                CSong s = song(text);
+                s.transposeText(steps, accidental);
+                s.transposeText(-steps, accidental);
+                const QStringList after = songChordList(s.getText());
+                ASSERT_EQ(after.size(), before.size()) << path.toStdString();
+                for (qsizetype i = 0; i < before.size(); ++i) {
+                    if (!isChordName(before[i]) || before[i].size() >= longChordName)
+                        continue;
+                    // Each chord is converted exactly once per pass and comes back
+                    // to the same notes (spelled in the accidental asked for).
+                    const QString there = transposeChordName(before[i], steps, accidental, false);
+                    EXPECT_EQ(after[i], transposeChordName(there, -steps, accidental, false))
+                        << path.toStdString() << " steps " << steps;
+                    EXPECT_EQ(noteIndex(after[i]), noteIndex(before[i])) << path.toStdString();
+                }
+            }
+        }
+        CSong numbered = song(text);
+        if (numbered.getKey().isEmpty() || noteIndex(numbered.getKey()) == 255 || numbered.usesNashvilleNumbers())
+            continue;
+        ++nashvilleSongs;
+        numbered.convertToNashville();
+        numbered.convertFromNashville();
+        const QStringList back = songChordList(numbered.getText());
+        ASSERT_EQ(back.size(), before.size()) << path.toStdString();
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            if (!isChordName(before[i]) || before[i].size() > maxChordNameLength)
+                continue;
+            EXPECT_EQ(noteIndex(back[i]), noteIndex(before[i])) << path.toStdString() << " " << before[i].toStdString();
+        }
+    }
+    EXPECT_GT(songs, 100);
+    EXPECT_GT(nashvilleSongs, 50);
+}
