@@ -2,8 +2,9 @@
 
 #include "tool/ChordCommand.h"
 #include "tool/InfoCommand.h"
+#include "tool/TransposeCommand.h"
 
 QList<ToolCommand> toolCommands()
 {
-    return {infoCommand(), chordCommand()};
+    return {infoCommand(), transposeCommand(), nashvilleCommand(), chordCommand()};
 }

@@ -29,8 +29,8 @@ Json::Value textArray(const QStringList &values)
     return array;
 }
 
-// Key, capo, chords, Nashville numbers and marks come with the song
-// operations that define them; until then they print as empty values.
+// Marks come with the song maintenance operations; until then "marked"
+// prints false.
 Json::Value songInfo(const QString &file, const CSong &song)
 {
     Json::Value info(Json::objectValue);
@@ -38,34 +38,21 @@ Json::Value songInfo(const QString &file, const CSong &song)
     info["category"] = text(song.getCategory());
     info["title"] = text(song.getTitle());
     info["subtitle"] = text(song.getSubtitle());
-    info["key"] = text(QString());
-    info["capo"] = 0;
+    info["key"] = text(song.getKey());
+    info["capo"] = song.getCapo();
     info["duration"] = song.getDuration();
     info["durationText"] = text(song.getDurationText());
     info["tempo"] = song.getTempo();
     info["pauseSeconds"] = song.getPauseSeconds();
     info["tags"] = textArray(song.getTags());
-    info["chords"] = Json::Value(Json::arrayValue);
+    info["chords"] = textArray(song.getChords());
     info["musicPath"] = text(song.getMusicPath());
     info["instrument"] = text(song.getInstrument());
     info["tuning"] = text(song.getTuning());
-    info["nashville"] = false;
+    info["nashville"] = song.usesNashvilleNumbers();
     info["marked"] = false;
     info["isPdf"] = song.isPdf();
     return info;
-}
-
-// Why a file cannot be read, or "" when it can. Checked without opening it:
-// the song reads its file itself, once.
-QString unreadableReason(const QFileInfo &file)
-{
-    if (!file.exists())
-        return QStringLiteral("No such file or directory");
-    if (file.isDir())
-        return QStringLiteral("Is a directory");
-    if (!file.isReadable())
-        return QStringLiteral("Permission denied");
-    return QString();
 }
 
 int runInfo(ToolRun &run, const QStringList &arguments)
@@ -83,7 +70,7 @@ int runInfo(ToolRun &run, const QStringList &arguments)
     builder["emitUTF8"] = true;
     for (const QString &file : arguments) {
         const QFileInfo fileInfo(file);
-        const QString reason = unreadableReason(fileInfo);
+        const QString reason = unreadableReason(file);
         if (!reason.isEmpty()) {
             run.inputFailure(file, reason);
             continue;

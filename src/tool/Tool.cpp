@@ -53,6 +53,18 @@ int notationIndex(const QString &name)
 
 } // namespace
 
+QString unreadableReason(const QString &file)
+{
+    const QFileInfo info(file);
+    if (!info.exists())
+        return QStringLiteral("No such file or directory");
+    if (info.isDir())
+        return QStringLiteral("Is a directory");
+    if (!info.isReadable())
+        return QStringLiteral("Permission denied");
+    return QString();
+}
+
 void ToolRun::print(const QString &text) const
 {
     write(text.toUtf8());

@@ -36,6 +36,10 @@ private:
     bool m_inputFailure = false;
 };
 
+// Why a file cannot be read, or "" when it can. Checked without opening it:
+// a song reads its file itself, once.
+QString unreadableReason(const QString &file);
+
 // A subcommand: its name, a one-line summary, its usage text and its work.
 struct ToolCommand {
     const char *name;

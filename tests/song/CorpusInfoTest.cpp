@@ -40,17 +40,17 @@ TEST_F(InfoToolTest, PrintsEveryFieldOfASong)
     const QString path = home.writeFile(QStringLiteral("Songs/Rock/Tune.pro"),
                                         "{title: Tune}\n{artist: Band}\n{time: 3/4}\n{duration: 4:05}\n{tempo: 120}\n"
                                         "{pause: 1.5}{tag: Rock}{tag: Slow}{musicpath: Rock/tune.mp3}\n"
-                                        "{instrument-anna: ukulele}{tuning: DADGAD}\n[G]La");
+                                        "{instrument-anna: ukulele}{tuning: DADGAD}{capo-anna: 3}\n[G]La [D7]la [4]");
     const ToolOutput output = runInfo({"--songdir", songs, "--user", "anna", "info", path, home.filePath("none.pro")});
     EXPECT_EQ(output.exitCode, 2);
     EXPECT_TRUE(output.err.contains("none.pro: No such file or directory")) << output.err.toStdString();
     ASSERT_EQ(output.objects.size(), 1);
     const QJsonObject info = output.objects.first();
     const QJsonObject expected{
-        {"file", path}, {"category", "Rock"}, {"title", "Tune"}, {"subtitle", "Band"}, {"key", ""},
-        {"capo", 0}, {"duration", 245}, {"durationText", "4:05"}, {"tempo", 120}, {"pauseSeconds", 1.5},
-        {"tags", QJsonArray{"Rock", "Slow"}}, {"chords", QJsonArray{}}, {"musicPath", "Rock/tune.mp3"},
-        {"instrument", "ukulele"}, {"tuning", "DADGAD"}, {"nashville", false}, {"marked", false}, {"isPdf", false},
+        {"file", path}, {"category", "Rock"}, {"title", "Tune"}, {"subtitle", "Band"}, {"key", "G"},
+        {"capo", 3}, {"duration", 245}, {"durationText", "4:05"}, {"tempo", 120}, {"pauseSeconds", 1.5},
+        {"tags", QJsonArray{"Rock", "Slow"}}, {"chords", QJsonArray{"G", "D7", "4"}}, {"musicPath", "Rock/tune.mp3"},
+        {"instrument", "ukulele"}, {"tuning", "DADGAD"}, {"nashville", true}, {"marked", false}, {"isPdf", false},
     };
     EXPECT_EQ(info, expected) << QJsonDocument(info).toJson().toStdString();
 }
