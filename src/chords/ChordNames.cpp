@@ -169,13 +169,18 @@ int noteIndex(QStringView text)
 
 QString noteName(int index, bool flats)
 {
-    static const char16_t *const sharpNames[] = {u"C", u"C#", u"D", u"D#", u"E", u"F",
-                                                 u"F#", u"G", u"G#", u"A", u"A#", u"B"};
-    static const char16_t *const flatNames[] = {u"C", u"Db", u"D", u"Eb", u"E", u"F",
-                                                u"Gb", u"G", u"Ab", u"A", u"Bb", u"B"};
+    // Literals: handing one out allocates nothing, and transposition asks often.
+    static const QString sharpNames[] = {
+        QStringLiteral("C"),  QStringLiteral("C#"), QStringLiteral("D"),  QStringLiteral("D#"),
+        QStringLiteral("E"),  QStringLiteral("F"),  QStringLiteral("F#"), QStringLiteral("G"),
+        QStringLiteral("G#"), QStringLiteral("A"),  QStringLiteral("A#"), QStringLiteral("B")};
+    static const QString flatNames[] = {
+        QStringLiteral("C"),  QStringLiteral("Db"), QStringLiteral("D"),  QStringLiteral("Eb"),
+        QStringLiteral("E"),  QStringLiteral("F"),  QStringLiteral("Gb"), QStringLiteral("G"),
+        QStringLiteral("Ab"), QStringLiteral("A"),  QStringLiteral("Bb"), QStringLiteral("B")};
     if (index < 0 || index > 11)
         return QStringLiteral("?");
-    return QString::fromUtf16(flats ? flatNames[index] : sharpNames[index]);
+    return flats ? flatNames[index] : sharpNames[index];
 }
 
 bool isMinorChord(QStringView name)

@@ -40,26 +40,6 @@ std::atomic<qint64> lastCheckNs{std::numeric_limits<qint64>::min()};
 std::atomic<quint64> checkedGeneration{~quint64(0)};
 std::atomic<bool> lastAnswer{false};
 
-bool traceSwitchOnUncached();
-
-bool traceSwitchOn()
-{
-    if (forcedOn)
-        return true;
-    const qint64 now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                           std::chrono::steady_clock::now().time_since_epoch())
-                           .count();
-    const quint64 generation = ProfileStore::generation();
-    if (generation == checkedGeneration.load(std::memory_order_relaxed)
-        && now - lastCheckNs.load(std::memory_order_relaxed) < recheckIntervalNs)
-        return lastAnswer.load(std::memory_order_relaxed);
-    const bool on = traceSwitchOnUncached();
-    lastAnswer.store(on, std::memory_order_relaxed);
-    checkedGeneration.store(generation, std::memory_order_relaxed);
-    lastCheckNs.store(now, std::memory_order_relaxed);
-    return on;
-}
-
 bool traceSwitchOnUncached()
 {
 #ifdef Q_OS_UNIX
@@ -79,10 +59,32 @@ bool traceSwitchOnUncached()
 #endif
 }
 
+} // namespace
+
+bool traceEnabled()
+{
+    if (forcedOn)
+        return true;
+    const qint64 now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
+    const quint64 generation = ProfileStore::generation();
+    if (generation == checkedGeneration.load(std::memory_order_relaxed)
+        && now - lastCheckNs.load(std::memory_order_relaxed) < recheckIntervalNs)
+        return lastAnswer.load(std::memory_order_relaxed);
+    const bool on = traceSwitchOnUncached();
+    lastAnswer.store(on, std::memory_order_relaxed);
+    checkedGeneration.store(generation, std::memory_order_relaxed);
+    lastCheckNs.store(now, std::memory_order_relaxed);
+    return on;
+}
+
+namespace {
+
 // Null when tracing is off or the file cannot be opened; the caller closes it.
 FILE *openTraceFile()
 {
-    if (!traceSwitchOn())
+    if (!traceEnabled())
         return nullptr;
     return std::fopen(QFile::encodeName(traceFilePath()).constData(), "a");
 }

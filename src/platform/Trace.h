@@ -10,11 +10,18 @@
 //
 // Trace lines come in pairs: the location, then the message. Use MV_TRACE.
 
+// The arguments are only evaluated while tracing is on, so a trace line in
+// a loop costs one cheap check when it is off.
 #define MV_TRACE(...)                                      \
     do {                                                   \
-        traceLocation("%s:%d ", __FILE__, __LINE__);       \
-        traceText(__VA_ARGS__);                            \
+        if (traceEnabled()) {                              \
+            traceLocation("%s:%d ", __FILE__, __LINE__);   \
+            traceText(__VA_ARGS__);                        \
+        }                                                  \
     } while (0)
+
+// Whether trace calls write anything at the moment.
+bool traceEnabled();
 
 // Writes the formatted text unchanged (printf formats, UTF-8 strings).
 void traceLocation(const char *format, const char *sourceFile, int line);

@@ -31,10 +31,14 @@ struct GridBody {
 
 GridBody findGridBody(const QString &text, qsizetype from)
 {
-    qsizetype directive = text.indexOf(QLatin1String("{start_of_grid"), from);
-    const qsizetype shortForm = text.indexOf(QLatin1String("{sog"), from);
-    if (directive < 0 || (shortForm >= 0 && shortForm < directive))
-        directive = shortForm;
+    // Songs hold few braces: finding each is far cheaper than two substring searches.
+    qsizetype directive = text.indexOf(u'{', from);
+    while (directive >= 0) {
+        const QStringView rest = QStringView(text).sliced(directive + 1);
+        if (rest.startsWith(u"sog") || rest.startsWith(u"start_of_grid"))
+            break;
+        directive = text.indexOf(u'{', directive + 1);
+    }
     if (directive < 0)
         return {};
     const qsizetype close = text.indexOf(u'}', directive);
@@ -166,25 +170,34 @@ QString rewriteChords(const QString &text, const ChordRewrite &rewrite)
         });
     });
 
+    // The bracket pass copies into a new text: replacing in place would move
+    // the rest of the song once per chord.
+    QString result;
+    result.reserve(out.size() + out.size() / 8);
+    qsizetype copied = 0;
     qsizetype pos = out.indexOf(u'[');
     while (pos >= 0) {
         const qsizetype close = out.indexOf(u']', pos + 1);
         if (close < 0)
             break;
-        const QString name = out.sliced(pos + 1, close - pos - 1);
-        qsizetype next = close + 1;
+        const QStringView name = QStringView(out).sliced(pos + 1, close - pos - 1);
         // A chord never spans lines: a "[" closed only on a later line is text.
         if (name.contains(u'\r') || name.contains(u'\n')) {
-            next = pos + 1;
-        } else if (rewrite.bracketAccepts(name)) {
-            const QString converted = convertName(name, rewrite.convert);
-            MV_TRACE("Transposing %s to %s at pos %d\n", qPrintable(name), qPrintable(converted), int(pos));
-            out.replace(pos + 1, name.size(), converted);
-            next = pos + 1 + converted.size() + 1;
+            pos = out.indexOf(u'[', pos + 1);
+            continue;
         }
-        pos = out.indexOf(u'[', next);
+        if (rewrite.bracketAccepts(name)) {
+            const QString converted = convertName(name.toString(), rewrite.convert);
+            MV_TRACE("Transposing %s to %s at pos %d\n", qPrintable(name.toString()), qPrintable(converted),
+                     int(result.size() + pos - copied));
+            result += QStringView(out).sliced(copied, pos + 1 - copied);
+            result += converted;
+            copied = close;
+        }
+        pos = out.indexOf(u'[', close + 1);
     }
-    return out;
+    result += QStringView(out).sliced(copied);
+    return result;
 }
 
 QStringList gridChords(const QString &text)

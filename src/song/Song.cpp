@@ -155,12 +155,16 @@ void CSong::setText(const QString &text, bool announceTitleChange)
         return;
     }
     invalidateCaches();
+    if (!announceTitleChange) {
+        m_text = text;
+        clearTitleCaches();
+        return;
+    }
+    // The old names are only needed for the announcement (and cost a scan).
     const QString oldTitle = getTitle();
     const QString oldSubtitle = getSubtitle();
     m_text = text;
     clearTitleCaches();
-    if (!announceTitleChange)
-        return;
     const QString newTitle = getTitle();
     const QString newSubtitle = getSubtitle();
     MV_TRACE("%s", qPrintable(QStringLiteral("old title ") + oldTitle + QStringLiteral(" new title ") + newTitle
