@@ -155,6 +155,8 @@ void CSong::setText(const QString &text, bool announceTitleChange)
         return;
     }
     invalidateCaches();
+    if (m_renameListener)
+        m_renameListener->songTextChanged();
     if (!announceTitleChange) {
         m_text = text;
         clearTitleCaches();

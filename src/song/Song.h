@@ -14,6 +14,8 @@ public:
     virtual ~SongRenameListener() = default;
     virtual void songRenamed(const QString &oldTitle, const QString &newTitle,
                              const QString &oldSubtitle, const QString &newSubtitle) = 0;
+    // Any new text: titles and subtitles may differ from what was looked up before.
+    virtual void songTextChanged() {}
 };
 
 // One song: a ChordPro file (or a PDF) in the song directory, its text held

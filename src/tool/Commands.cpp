@@ -2,9 +2,10 @@
 
 #include "tool/ChordCommand.h"
 #include "tool/InfoCommand.h"
+#include "tool/ScanCommand.h"
 #include "tool/TransposeCommand.h"
 
 QList<ToolCommand> toolCommands()
 {
-    return {infoCommand(), transposeCommand(), nashvilleCommand(), chordCommand()};
+    return {infoCommand(), scanCommand(), transposeCommand(), nashvilleCommand(), chordCommand()};
 }

@@ -1,10 +1,10 @@
 #include "tool/InfoCommand.h"
 
 #include "song/Song.h"
+#include "tool/JsonOutput.h"
 
 #include <QFileInfo>
 
-#include <json/json.h>
 
 namespace {
 
@@ -16,39 +16,26 @@ const char infoUsage[] =
     "instrument, tuning, nashville, marked, isPdf. The category is derived\n"
     "against --songdir (empty for a file outside it).\n";
 
-Json::Value text(const QString &value)
-{
-    return Json::Value(value.toStdString());
-}
-
-Json::Value textArray(const QStringList &values)
-{
-    Json::Value array(Json::arrayValue);
-    for (const QString &value : values)
-        array.append(text(value));
-    return array;
-}
-
 // Marks come with the song maintenance operations; until then "marked"
 // prints false.
 Json::Value songInfo(const QString &file, const CSong &song)
 {
     Json::Value info(Json::objectValue);
-    info["file"] = text(file);
-    info["category"] = text(song.getCategory());
-    info["title"] = text(song.getTitle());
-    info["subtitle"] = text(song.getSubtitle());
-    info["key"] = text(song.getKey());
+    info["file"] = jsonText(file);
+    info["category"] = jsonText(song.getCategory());
+    info["title"] = jsonText(song.getTitle());
+    info["subtitle"] = jsonText(song.getSubtitle());
+    info["key"] = jsonText(song.getKey());
     info["capo"] = song.getCapo();
     info["duration"] = song.getDuration();
-    info["durationText"] = text(song.getDurationText());
+    info["durationText"] = jsonText(song.getDurationText());
     info["tempo"] = song.getTempo();
     info["pauseSeconds"] = song.getPauseSeconds();
-    info["tags"] = textArray(song.getTags());
-    info["chords"] = textArray(song.getChords());
-    info["musicPath"] = text(song.getMusicPath());
-    info["instrument"] = text(song.getInstrument());
-    info["tuning"] = text(song.getTuning());
+    info["tags"] = jsonTextArray(song.getTags());
+    info["chords"] = jsonTextArray(song.getChords());
+    info["musicPath"] = jsonText(song.getMusicPath());
+    info["instrument"] = jsonText(song.getInstrument());
+    info["tuning"] = jsonText(song.getTuning());
     info["nashville"] = song.usesNashvilleNumbers();
     info["marked"] = false;
     info["isPdf"] = song.isPdf();
@@ -65,9 +52,6 @@ int runInfo(ToolRun &run, const QStringList &arguments)
     if (!options.sourcedir.isEmpty())
         options.sourcedir = QFileInfo(options.sourcedir).absoluteFilePath();
 
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    builder["emitUTF8"] = true;
     for (const QString &file : arguments) {
         const QFileInfo fileInfo(file);
         const QString reason = unreadableReason(file);
@@ -76,7 +60,7 @@ int runInfo(ToolRun &run, const QStringList &arguments)
             continue;
         }
         const CSong song(fileInfo.absoluteFilePath(), options);
-        run.printLine(QString::fromStdString(Json::writeString(builder, songInfo(file, song))));
+        run.printLine(jsonLine(songInfo(file, song)));
     }
     return ToolRun::Success;
 }

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "song/Song.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class COptions;
+
+// All songs of the song directory: the files at its top level and in its
+// first-level folders (the categories), at most 50,000, one CSong each.
+// Scanning lists folders only; a song reads its file when first asked for
+// its text or metadata. Songs are addressed by index; a refresh (and a date
+// sort) changes the indices and destroys the old songs, so nobody keeps a
+// song pointer across one.
+class CSongs : public SongRenameListener
+{
+public:
+    static constexpr int maxSongs = 50000;
+
+    // `options` must outlive the collection and its songs.
+    explicit CSongs(const COptions &options);
+    ~CSongs() override;
+    CSongs(const CSongs &) = delete;
+    CSongs &operator=(const CSongs &) = delete;
+
+    // Clears and scans the song directory again.
+    void refresh();
+    // Destroys every song, after waiting up to 10 s for a save in progress.
+    void clear();
+
+    int getCount() const { return int(m_songs.size()); }
+    CSong &getSong(int index) { return *m_songs.at(size_t(index)); }
+    const CSong &getSong(int index) const { return *m_songs.at(size_t(index)); }
+    // The folder the songs were last scanned from.
+    QString rootDir() const { return m_rootDir; }
+
+    // All songs for nullopt; else the songs of that category (any case),
+    // "" meaning the unfiled songs at the top level.
+    int countInCategory(const std::optional<QString> &category) const;
+
+    // Walks the sorted categories (first... rebuilds the list); "" at the end.
+    QString firstCategory();
+    QString nextCategory();
+    // Walks the sorted tags, counting them anew; "" at the end. Shares the
+    // walk position with the categories.
+    QString firstTag();
+    QString nextTag();
+    // How many songs carry `tag`, as counted by the last firstTag().
+    int getTagCount(const QString &tag) const;
+
+    // The next song of a category (any case) or with a tag (exact), with its
+    // index; null when there is none. first... starts over.
+    CSong *findFirstInCategory(const QString &category, int *index = nullptr);
+    CSong *findNextInCategory(const QString &category, int *index = nullptr);
+    CSong *findFirstWithTag(const QString &tag, int *index = nullptr);
+    CSong *findNextWithTag(const QString &tag, int *index = nullptr);
+
+    // Orders the songs by file time, oldest first, or newest first with `reverse`.
+    void sortByDate(bool reverse);
+
+    // "A Song" -> "Song", "The Song" -> "Song"; case-sensitive, only at the start.
+    static QString stripArticle(const QString &text);
+
+    // The song a playlist line names: the first with that exact title and
+    // subtitle, else the first whose title and subtitle match with blanks
+    // and hyphens removed, else the first with that title. Reads the titles
+    // of all songs on first use.
+    CSong *findByTitleSubtitle(const QString &title, const QString &subtitle);
+    int indexOfTitleSubtitle(const QString &title, const QString &subtitle);
+
+    void songRenamed(const QString &oldTitle, const QString &newTitle, const QString &oldSubtitle,
+                     const QString &newSubtitle) override;
+    void songTextChanged() override;
+
+private:
+    void scan(const QString &relative, int depth);
+    CSong *findNext(const std::function<bool(const CSong &)> &matches, int *index);
+    void buildTitleIndex();
+
+    const COptions &m_options;
+    QString m_rootDir;
+    int m_findIndex = 0;
+    std::vector<std::unique_ptr<CSong>> m_songs;
+    int m_listIndex = 0;
+    QStringList m_categories;
+    QStringList m_tagNames;
+    QHash<QString, int> m_tagCounts;
+
+    // First index per lookup rule, built on demand and dropped whenever a
+    // song's text or the song order changes.
+    struct TitleIndex {
+        QHash<QString, int> exact;
+        QHash<QString, int> squeezed;
+        QHash<QString, int> titleOnly;
+    };
+    std::optional<TitleIndex> m_titleIndex;
+};

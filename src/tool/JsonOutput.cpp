@@ -1,0 +1,25 @@
+#include "tool/JsonOutput.h"
+
+Json::Value jsonText(const QString &value)
+{
+    return Json::Value(value.toStdString());
+}
+
+Json::Value jsonTextArray(const QStringList &values)
+{
+    Json::Value array(Json::arrayValue);
+    for (const QString &value : values)
+        array.append(jsonText(value));
+    return array;
+}
+
+QString jsonLine(const Json::Value &value)
+{
+    static const Json::StreamWriterBuilder builder = [] {
+        Json::StreamWriterBuilder b;
+        b["indentation"] = "";
+        b["emitUTF8"] = true;
+        return b;
+    }();
+    return QString::fromStdString(Json::writeString(builder, value));
+}
