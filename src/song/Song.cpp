@@ -9,6 +9,7 @@
 #include "song/Directives.h"
 #include "song/SaveInProgress.h"
 #include "song/SongFileTypes.h"
+#include "song/TabConversion.h"
 #include "song/TextFile.h"
 #include "song/TextScan.h"
 
@@ -89,13 +90,6 @@ bool copyReplacing(const QString &from, const QString &to)
             return false;
     }
     return source.atEnd() && target.commit();
-}
-
-// Tab notation is converted to ChordPro by the maintenance operations; until
-// they exist a tab file is imported as it stands.
-QString convertFromTab(const QString &text)
-{
-    return text;
 }
 
 } // namespace
@@ -229,7 +223,7 @@ bool CSong::loadFromFile(const QString &externalPath)
         return false;
     QString text = normalizeLineEnds(readTextFile(file));
     if (externalPath.endsWith(QLatin1String(".tab"), Qt::CaseInsensitive))
-        text = convertFromTab(text);
+        text = normalizeLineEnds(tabToChordPro(text));
     m_text = text;
     return true;
 }
@@ -257,11 +251,16 @@ QString CSong::pathForNewSong() const
     QString path = m_options->sourcedir + u'/';
     if (!m_category.isEmpty())
         path += m_category + u'/';
-    path += makeFileName(true);
-    // Numbered names go on past the usual 1999 rather than overwrite a song.
+    return firstFreePath(path + makeFileName(true));
+}
+
+QString CSong::firstFreePath(QString path, const QString &ownPath)
+{
+    // Appended, not arg()-formatted: a title may hold "%1".
     const QString base = path.chopped(4);
-    for (int number = 0; QFileInfo::exists(path); ++number)
-        path = QStringLiteral("%1%2.pro").arg(base).arg(number);
+    const QString extension = path.right(4);
+    for (int number = 0; path.compare(ownPath, Qt::CaseInsensitive) != 0 && QFileInfo::exists(path); ++number)
+        path = base + QString::number(number) + extension;
     return path;
 }
 

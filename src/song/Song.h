@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class COptions;
 
 // Told when a song's title or subtitle may have changed by an edit of its
@@ -143,6 +145,53 @@ public:
     void setMusicPath(const QString &path);
     void addTag(const QString &tag);
 
+    // ---- maintenance: marks, tags, categories, file names, export ----
+
+    // With `markpersisted` and a path, the mark is the "marked" directive of
+    // the file; otherwise a field lost when the collection is rescanned.
+    bool isMarked() const;
+    // Stores the mark; in the file it is saved at once. False when it could
+    // not be stored (a PDF with marks in files, or a failed save).
+    bool setMarked(bool marked);
+    // Cuts every "{tag: tag}" out of the text, keeping the line breaks; the
+    // caller saves. False when there was none (or the song is a PDF).
+    bool removeTag(const QString &tag);
+    // Moves the file into the folder of `category` ("" or the song list's
+    // pseudo categories: the top level) under the name its title gives,
+    // numbered when another file has that name. A song without a path only
+    // takes the category. False, with path and category unchanged, when the
+    // name is no folder of the song directory or the move failed.
+    bool changeCategory(const QString &category);
+    // The name the file should take after its title, numbered when another
+    // file has it; false when the file already has that name.
+    bool proposedFileName(QString *path) const;
+    // Renames the file to the proposed name; false when there is none or
+    // the rename failed (nothing changes then).
+    bool renameFileToTitle();
+    // Title and subtitle that the file name gives ("Title - Subtitle" when
+    // the song has a title directive); true when the title differs from the
+    // song's own. Always false for a PDF or a song without a path.
+    bool titleFromFileName(QString *title, QString *subtitle) const;
+    // Sets the title (and subtitle) from the file name and saves; true when
+    // the title changed and the save succeeded.
+    bool renameTitleToFile();
+    // Moves the file to the desktop trash. False, with the file where it
+    // was, when it cannot be moved there; nothing is ever deleted outright.
+    bool deleteFile();
+    bool isDeleted() const { return m_deleted; }
+
+    enum class ExportFormat { ChordPro, Text, Tab };
+    // ".tab" chords over lyrics, ".txt" lyrics only, anything else ChordPro.
+    static ExportFormat exportFormatFor(const QString &path);
+    QString exportText(ExportFormat format) const;
+    // Writes the export in the format its extension selects (or `format`),
+    // encoded as songs are saved. An existing file is replaced only by a
+    // complete export. False with the reason in `error` when not written.
+    bool exportTo(const QString &path, QString *error = nullptr) const;
+    bool exportTo(const QString &path, ExportFormat format, QString *error = nullptr) const;
+    // Rewrites the text from chords-over-lyrics (tab) notation to ChordPro.
+    void convertTabToChordPro();
+
 private:
     void clearMetadataCaches() const;
     QString computeTitle() const;
@@ -153,6 +202,14 @@ private:
     qsizetype walkLyrics(QString *lyrics, qsizetype limit) const;
     void setOrAddDirective(const QString &name, const QString &value, const QString &added);
     QString pathForNewSong() const;
+    // `path`, else the first of base0, base1 ... (keeping its extension) that
+    // names no file or names `ownPath` (case ignored): numbered names go on
+    // past 1999 rather than replace another song.
+    static QString firstFreePath(QString path, const QString &ownPath = QString());
+    // The folder of a category: the song directory for "", else a folder
+    // directly below it; none for names like "../x" or "a/b".
+    std::optional<QString> categoryFolder(const QString &category) const;
+    bool marksInFile() const;
     void createFolders() const;
     bool writeFile(QString *error) const;
     QString keyFromFirstChord() const;
