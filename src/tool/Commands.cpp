@@ -1,11 +1,13 @@
 #include "tool/Tool.h"
 
 #include "tool/ChordCommand.h"
+#include "tool/ExportCommand.h"
 #include "tool/InfoCommand.h"
 #include "tool/ScanCommand.h"
 #include "tool/TransposeCommand.h"
 
 QList<ToolCommand> toolCommands()
 {
-    return {infoCommand(), scanCommand(), transposeCommand(), nashvilleCommand(), chordCommand()};
+    return {infoCommand(),  scanCommand(),   transposeCommand(), nashvilleCommand(),
+            chordCommand(), exportCommand(), tab2choCommand()};
 }

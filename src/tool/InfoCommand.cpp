@@ -16,8 +16,6 @@ const char infoUsage[] =
     "instrument, tuning, nashville, marked, isPdf. The category is derived\n"
     "against --songdir (empty for a file outside it).\n";
 
-// Marks come with the song maintenance operations; until then "marked"
-// prints false.
 Json::Value songInfo(const QString &file, const CSong &song)
 {
     Json::Value info(Json::objectValue);
@@ -37,7 +35,7 @@ Json::Value songInfo(const QString &file, const CSong &song)
     info["instrument"] = jsonText(song.getInstrument());
     info["tuning"] = jsonText(song.getTuning());
     info["nashville"] = song.usesNashvilleNumbers();
-    info["marked"] = false;
+    info["marked"] = song.isMarked();
     info["isPdf"] = song.isPdf();
     return info;
 }
@@ -51,6 +49,8 @@ int runInfo(ToolRun &run, const QStringList &arguments)
     COptions options = run.options;
     if (!options.sourcedir.isEmpty())
         options.sourcedir = QFileInfo(options.sourcedir).absoluteFilePath();
+    // "marked" is read from the files, whatever the setting says.
+    options.markpersisted = 1;
 
     for (const QString &file : arguments) {
         const QFileInfo fileInfo(file);
