@@ -1,65 +1,24 @@
-#include "app/Options.h"
+#include "GeneratedSongs.h"
+
 #include "song/Song.h"
-#include "song/SongFileTypes.h"
 
-#include <QDirIterator>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <memory>
 #include <vector>
 
 namespace {
 
 const int songCount = 10000;
 
-// 10,000 generated songs in every encoding and line-end style, made once per
-// run. Empty when the generator cannot run.
-struct GeneratedSongs {
-    GeneratedSongs()
-    {
-        QProcess generator;
-        generator.start(QStringLiteral("python3"), {QStringLiteral(MELVANE_GEN_CORPUS), folder.filePath("songs"),
-                                                    QStringLiteral("--songs"), QString::number(songCount)});
-        if (!generator.waitForFinished(600000) || generator.exitCode() != 0) {
-            std::fprintf(stderr, "gen-corpus.py failed: %s\n", generator.readAllStandardError().constData());
-            return;
-        }
-        options.sourcedir = folder.filePath("songs");
-        for (QDirIterator it(options.sourcedir, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-            const QString path = it.next();
-            if (isSongFile(it.fileName()))
-                paths << path;
-        }
-    }
-
-    QTemporaryDir folder;
-    COptions options;
-    QStringList paths;
-};
-
 const GeneratedSongs &songs()
 {
-    static const GeneratedSongs generated;
+    static const GeneratedSongs generated(songCount);
     return generated;
 }
 
 void BM_ReadFilesOnly(benchmark::State &state)
 {
     const GeneratedSongs &corpus = songs();
-    for (auto _ : state) {
-        qint64 bytes = 0;
-        for (const QString &path : corpus.paths) {
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly))
-                bytes += file.readAll().size();
-        }
-        benchmark::DoNotOptimize(bytes);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readAllFiles(corpus.paths));
     state.counters["songs"] = double(corpus.paths.size());
 }
 

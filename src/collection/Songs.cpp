@@ -1,11 +1,11 @@
 #include "collection/Songs.h"
 
 #include "app/Options.h"
+#include "platform/DirectoryListing.h"
 #include "platform/Trace.h"
 #include "song/SaveInProgress.h"
 #include "song/SongFileTypes.h"
 
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QSet>
 
@@ -22,42 +22,51 @@ void sortCaseInsensitively(QStringList &names)
     });
 }
 
-// Title and subtitle with every blank and hyphen removed.
-QString squeezed(const QString &title, const QString &subtitle)
+bool isSqueezedAway(QChar c)
 {
-    QString result;
-    result.reserve(title.size() + subtitle.size());
-    for (const QString &part : {title, subtitle}) {
-        for (const QChar c : part) {
-            if (c != u' ' && c != u'-')
-                result += c;
+    return c == u' ' || c == u'-';
+}
+
+// A hash of title and subtitle with every blank and hyphen removed, made
+// without building that string.
+size_t squeezedHash(const QString &title, const QString &subtitle)
+{
+    size_t hash = 1469598103934665603u; // FNV-1a
+    for (const QString *part : {&title, &subtitle}) {
+        for (const QChar c : *part) {
+            if (!isSqueezedAway(c))
+                hash = (hash ^ c.unicode()) * 1099511628211u;
         }
     }
-    return result;
+    return hash;
 }
 
-QString titleKey(const QString &title, const QString &subtitle)
+// Whether title and subtitle of both pairs are equal once blanks and hyphens are gone.
+bool squeezedEqual(const QString &title1, const QString &subtitle1, const QString &title2, const QString &subtitle2)
 {
-    return title + QChar(0) + subtitle;
-}
-
-struct DirEntry {
-    QString name;
-    bool isDir;
-};
-
-// The entries of one folder, by name, so that the collection's order does
-// not depend on the file system.
-std::vector<DirEntry> sortedEntries(const QString &dir)
-{
-    std::vector<DirEntry> entries;
-    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        entries.push_back({info.fileName(), info.isDir()});
+    const QString joined1 = title1 + subtitle1;
+    const QString joined2 = title2 + subtitle2;
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (true) {
+        while (i < joined1.size() && isSqueezedAway(joined1[i]))
+            ++i;
+        while (j < joined2.size() && isSqueezedAway(joined2[j]))
+            ++j;
+        if (i == joined1.size() || j == joined2.size())
+            return i == joined1.size() && j == joined2.size();
+        if (joined1[i++] != joined2[j++])
+            return false;
     }
-    std::sort(entries.begin(), entries.end(), [](const DirEntry &a, const DirEntry &b) { return a.name < b.name; });
+}
+
+// The entries of one folder by name, so that the collection's order does not
+// depend on the file system.
+std::vector<DirectoryEntry> sortedEntries(const QString &dir)
+{
+    std::vector<DirectoryEntry> entries = listDirectory(dir);
+    std::sort(entries.begin(), entries.end(),
+              [](const DirectoryEntry &a, const DirectoryEntry &b) { return a.name < b.name; });
     return entries;
 }
 
@@ -90,7 +99,7 @@ void CSongs::clear()
         SaveInProgress::waitUntilIdle(10000);
     }
     m_songs.clear();
-    m_titleIndex.reset();
+    m_titleHashes.reset();
 }
 
 void CSongs::scan(const QString &relative, int depth)
@@ -100,13 +109,14 @@ void CSongs::scan(const QString &relative, int depth)
     const QString dir = relative.isEmpty() ? m_rootDir : m_rootDir + u'/' + relative;
     if (dir.isEmpty() || !QFileInfo(dir).isDir())
         return;
-    for (const DirEntry &entry : sortedEntries(dir)) {
+    for (const DirectoryEntry &entry : sortedEntries(dir)) {
         if (getCount() >= maxSongs)
             return;
         if (entry.isDir) {
             scan(relative.isEmpty() ? entry.name : relative + u'/' + entry.name, depth + 1);
         } else if (isSongFile(entry.name)) {
-            auto song = std::make_unique<CSong>(dir + u'/' + entry.name, m_options);
+            // The folder is the category: no need to work it out from the path.
+            auto song = std::make_unique<CSong>(dir + u'/' + entry.name, relative, m_options);
             song->setRenameListener(this);
             m_songs.push_back(std::move(song));
         }
@@ -212,7 +222,7 @@ void CSongs::sortByDate(bool reverse)
     });
     if (reverse)
         std::reverse(m_songs.begin(), m_songs.end());
-    m_titleIndex.reset();
+    m_titleHashes.reset();
 }
 
 QString CSongs::stripArticle(const QString &text)
@@ -224,31 +234,41 @@ QString CSongs::stripArticle(const QString &text)
     return text;
 }
 
-void CSongs::buildTitleIndex()
+void CSongs::buildTitleHashes()
 {
-    TitleIndex index;
-    // Backwards, so that the first song of each key is the one that stays.
-    for (int i = getCount() - 1; i >= 0; --i) {
-        const CSong &song = getSong(i);
-        const QString title = song.getTitle();
-        const QString subtitle = song.getSubtitle();
-        index.exact.insert(titleKey(title, subtitle), i);
-        index.squeezed.insert(squeezed(title, subtitle), i);
-        index.titleOnly.insert(title, i);
+    std::vector<TitleHashes> hashes;
+    hashes.reserve(m_songs.size());
+    for (const auto &song : m_songs) {
+        const QString title = song->getTitle();
+        const QString subtitle = song->getSubtitle();
+        hashes.push_back({qHash(title), qHash(subtitle), squeezedHash(title, subtitle)});
     }
-    m_titleIndex = std::move(index);
+    m_titleHashes = std::move(hashes);
 }
 
 int CSongs::indexOfTitleSubtitle(const QString &title, const QString &subtitle)
 {
-    if (!m_titleIndex)
-        buildTitleIndex();
-    for (const auto &[table, key] : {std::pair{&m_titleIndex->exact, titleKey(title, subtitle)},
-                                     std::pair{&m_titleIndex->squeezed, squeezed(title, subtitle)},
-                                     std::pair{&m_titleIndex->titleOnly, title}}) {
-        const auto it = table->constFind(key);
-        if (it != table->constEnd())
-            return *it;
+    if (!m_titleHashes)
+        buildTitleHashes();
+    const std::vector<TitleHashes> &hashes = *m_titleHashes;
+    const size_t titleHash = qHash(title);
+    const size_t subtitleHash = qHash(subtitle);
+    const size_t squeezed = squeezedHash(title, subtitle);
+    const int count = int(hashes.size());
+    // The three rules in order, each over all songs: the first match wins.
+    for (int i = 0; i < count; ++i) {
+        if (hashes[i].title == titleHash && hashes[i].subtitle == subtitleHash && getSong(i).getTitle() == title
+            && getSong(i).getSubtitle() == subtitle)
+            return i;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (hashes[i].squeezed == squeezed
+            && squeezedEqual(getSong(i).getTitle(), getSong(i).getSubtitle(), title, subtitle))
+            return i;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (hashes[i].title == titleHash && getSong(i).getTitle() == title)
+            return i;
     }
     return -1;
 }
@@ -262,7 +282,7 @@ CSong *CSongs::findByTitleSubtitle(const QString &title, const QString &subtitle
 void CSongs::songRenamed(const QString &oldTitle, const QString &newTitle, const QString &oldSubtitle,
                          const QString &newSubtitle)
 {
-    m_titleIndex.reset();
+    m_titleHashes.reset();
     if (oldTitle == newTitle && oldSubtitle == newSubtitle)
         return;
     // Playlist entries follow the new names once the collection holds the playlists.
@@ -270,5 +290,5 @@ void CSongs::songRenamed(const QString &oldTitle, const QString &newTitle, const
 
 void CSongs::songTextChanged()
 {
-    m_titleIndex.reset();
+    m_titleHashes.reset();
 }

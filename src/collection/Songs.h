@@ -81,7 +81,7 @@ public:
 private:
     void scan(const QString &relative, int depth);
     CSong *findNext(const std::function<bool(const CSong &)> &matches, int *index);
-    void buildTitleIndex();
+    void buildTitleHashes();
 
     const COptions &m_options;
     QString m_rootDir;
@@ -92,12 +92,14 @@ private:
     QStringList m_tagNames;
     QHash<QString, int> m_tagCounts;
 
-    // First index per lookup rule, built on demand and dropped whenever a
-    // song's text or the song order changes.
-    struct TitleIndex {
-        QHash<QString, int> exact;
-        QHash<QString, int> squeezed;
-        QHash<QString, int> titleOnly;
+    // Per song, in order, hashes of its title, subtitle and squeezed title
+    // and subtitle, so that a lookup compares numbers and reads the strings
+    // only of the few songs whose hashes match. Built on demand and dropped
+    // whenever a song's text or the song order changes.
+    struct TitleHashes {
+        size_t title;
+        size_t subtitle;
+        size_t squeezed;
     };
-    std::optional<TitleIndex> m_titleIndex;
+    std::optional<std::vector<TitleHashes>> m_titleHashes;
 };

@@ -100,9 +100,14 @@ CSong::CSong(const COptions &options)
 }
 
 CSong::CSong(const QString &path, const COptions &options)
+    : CSong(path, categoryOf(path, options.sourcedir), options)
+{
+}
+
+CSong::CSong(const QString &path, const QString &category, const COptions &options)
     : m_options(&options)
     , m_path(path)
-    , m_category(categoryOf(path, options.sourcedir))
+    , m_category(category)
     , m_isPdf(isPdfPath(path))
 {
 }

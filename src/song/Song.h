@@ -37,6 +37,9 @@ public:
     // A song for an existing file: the category is derived from the path
     // against the song directory, the PDF flag from the extension.
     CSong(const QString &path, const COptions &options);
+    // The same for a scan that already knows the category (the folder
+    // below the song directory that `path` lies in).
+    CSong(const QString &path, const QString &category, const COptions &options);
     virtual ~CSong() = default;
     CSong(const CSong &) = default;
     CSong &operator=(const CSong &) = default;

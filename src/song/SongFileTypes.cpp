@@ -1,20 +1,22 @@
 #include "song/SongFileTypes.h"
 
-#include <QStringList>
+#include <algorithm>
+#include <iterator>
 
 bool isSongFile(const QString &name)
 {
-    if (name.contains(QLatin1String(".chords.txt")))
+    // Called for every file of a scan: no allocation here.
+    if (name.contains(QStringView(u".chords.txt")))
         return false;
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot < 0)
         return false;
-    static const QStringList extensions = {
-        QStringLiteral("pro"), QStringLiteral("txt"), QStringLiteral("chopro"),
-        QStringLiteral("cho"), QStringLiteral("tab"), QStringLiteral("chordpro"),
-        QStringLiteral("crd"), QStringLiteral("cpm"), QStringLiteral("pdf"),
-    };
-    return extensions.contains(name.mid(dot + 1).toLower());
+    static constexpr QStringView extensions[] = {u"pro", u"txt", u"chopro", u"cho", u"tab",
+                                                 u"chordpro", u"crd", u"cpm", u"pdf"};
+    const QStringView extension = QStringView(name).sliced(dot + 1);
+    return std::any_of(std::begin(extensions), std::end(extensions), [extension](QStringView known) {
+        return extension.compare(known, Qt::CaseInsensitive) == 0;
+    });
 }
 
 bool isPdfPath(const QString &path)
