@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 namespace {
 
@@ -213,8 +214,15 @@ bool CSong::deleteFile()
     if (m_path.isEmpty())
         return false;
     // Only to the trash: a system without one keeps the file rather than
-    // lose it for good.
-    if (!QFile::moveToTrash(m_path)) {
+    // lose it for good. Qt 6.4 cannot make the home trash in a home without
+    // a data folder and then "succeeds" by moving the file below the working
+    // directory: the folder is made first, and a file moved there anyway is
+    // brought back.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    QString trashed;
+    if (!QFile::moveToTrash(m_path, &trashed) || !QFileInfo(trashed).isAbsolute()) {
+        if (!trashed.isEmpty() && !QFileInfo(trashed).isAbsolute())
+            QFile::rename(trashed, m_path);
         MV_TRACE("Cannot move %s to the trash", qPrintable(m_path));
         return false;
     }

@@ -104,3 +104,72 @@ TEST_F(ToolTest, RewritingSubcommandsRefuseUnclearRequests)
     }
     EXPECT_EQ(readAll(a), "[G]");
 }
+
+TEST_F(ToolTest, ExportAndTab2choPrintOrWriteTheConvertedSong)
+{
+    const QString song = home.writeFile("a.pro", "{title: T}\r\n[G]Hello [C]World\r\n");
+    const QString tab = home.writeFile("b.txt", "[Chorus]\nG     C\nHello World\n");
+    const struct {
+        QStringList arguments;
+        QByteArray out;
+    } cases[] = {
+        {{"export", "--format", "tab", song}, "T\r\nG     C\r\nHello World\r\n"},
+        {{"export", song, "--format", "txt"}, "T\r\nHello World\r\n"},
+        {{"export", "--format", "pro", song}, "{title: T}\r\n[G]Hello [C]World\r\n"},
+        {{"tab2cho", tab}, "{c:Chorus}\r\n[G]Hello [C]World\r\n"},
+    };
+    for (const auto &c : cases) {
+        const ToolResult result = runTool(c.arguments);
+        EXPECT_EQ(result.exitCode, 0) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_TRUE(result.err.isEmpty());
+    }
+
+    // --format decides, whatever the name of the output file says.
+    const QString out = home.writeFile("out.pro", "older");
+    const ToolResult written = runTool({"export", "--format", "tab", song, "--out", out});
+    EXPECT_EQ(written.exitCode, 0);
+    EXPECT_TRUE(written.out.isEmpty());
+    EXPECT_EQ(readAll(out), "T\r\nG     C\r\nHello World\r\n");
+    EXPECT_EQ(readAll(song), "{title: T}\r\n[G]Hello [C]World\r\n");
+}
+
+TEST_F(ToolTest, ExportAndTab2choRefuseUnclearRequestsAndNameUnreadableFiles)
+{
+    const QString song = home.writeFile("a.pro", "[G]La");
+    const QList<QStringList> usage = {
+        {"export", song},
+        {"export", "--format", "html", song},
+        {"export", "--format", "tab"},
+        {"export", "--format", "tab", song, song},
+        {"export", "--format", "tab", song, "--out"},
+        {"export", "--format", "tab", "--bogus", song},
+        {"tab2cho"},
+        {"tab2cho", song, song},
+        {"tab2cho", "--bogus"},
+    };
+    for (const QStringList &arguments : usage) {
+        const ToolResult result = runTool(arguments);
+        EXPECT_EQ(result.exitCode, 1) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(result.out.isEmpty());
+    }
+
+    const QString missing = home.filePath("missing.pro");
+    const QString badOut = home.filePath("no/folder/out.tab");
+    const struct {
+        QStringList arguments;
+        QString named;
+    } unreadable[] = {
+        {{"export", "--format", "tab", missing}, missing},
+        {{"tab2cho", missing}, missing},
+        {{"tab2cho", home.path()}, home.path()},
+        {{"export", "--format", "tab", song, "--out", badOut}, badOut},
+    };
+    for (const auto &c : unreadable) {
+        const ToolResult result = runTool(c.arguments);
+        EXPECT_EQ(result.exitCode, 2) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(result.err.startsWith(("melvane-tool: " + c.named + ": ").toUtf8())) << result.err.toStdString();
+        EXPECT_EQ(result.err.count('\n'), 1);
+    }
+    EXPECT_FALSE(QFile::exists(badOut));
+}
