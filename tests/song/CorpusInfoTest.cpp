@@ -79,3 +79,13 @@ TEST_F(InfoToolTest, EveryCorpusFileGoesThrough)
         EXPECT_EQ(info.value("isPdf").toBool(), files.at(i).endsWith(".pdf", Qt::CaseInsensitive));
     }
 }
+
+TEST_F(InfoToolTest, MarkedIsReadFromTheFile)
+{
+    const QString marked = home.writeFile(QStringLiteral("a.pro"), "{title: A}\n{marked: TRUE}");
+    const QString unmarked = home.writeFile(QStringLiteral("b.pro"), "{title: B}\n{marked: false}");
+    const ToolOutput output = runInfo({"info", marked, unmarked});
+    ASSERT_EQ(output.objects.size(), 2);
+    EXPECT_TRUE(output.objects.at(0).value("marked").toBool());
+    EXPECT_FALSE(output.objects.at(1).value("marked").toBool());
+}
