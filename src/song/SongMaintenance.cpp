@@ -26,6 +26,23 @@ bool hasTitleDirective(const QString &text)
     return findDirective(text, u"title") >= 0 || findDirective(text, u"t") >= 0;
 }
 
+// Only to the trash: a system without one keeps the file rather than lose
+// it for good. Qt 6.4 cannot make the home trash in a home without a data
+// folder and then "succeeds" by moving the file below the working
+// directory: the folder is made first, and a file moved there anyway is
+// brought back.
+bool moveToTrash(const QString &path)
+{
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    QString trashed;
+    const bool moved = QFile::moveToTrash(path, &trashed);
+    if (moved && QFileInfo(trashed).isAbsolute())
+        return true;
+    if (moved)
+        QFile::rename(trashed, path);
+    return false;
+}
+
 } // namespace
 
 // ---- marks ----------------------------------------------------------------
@@ -211,18 +228,7 @@ bool CSong::renameTitleToFile()
 
 bool CSong::deleteFile()
 {
-    if (m_path.isEmpty())
-        return false;
-    // Only to the trash: a system without one keeps the file rather than
-    // lose it for good. Qt 6.4 cannot make the home trash in a home without
-    // a data folder and then "succeeds" by moving the file below the working
-    // directory: the folder is made first, and a file moved there anyway is
-    // brought back.
-    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    QString trashed;
-    if (!QFile::moveToTrash(m_path, &trashed) || !QFileInfo(trashed).isAbsolute()) {
-        if (!trashed.isEmpty() && !QFileInfo(trashed).isAbsolute())
-            QFile::rename(trashed, m_path);
+    if (m_path.isEmpty() || !moveToTrash(m_path)) {
         MV_TRACE("Cannot move %s to the trash", qPrintable(m_path));
         return false;
     }
