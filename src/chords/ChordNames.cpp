@@ -144,6 +144,31 @@ QString convertParts(const QString &name, Convert convert)
     }
 }
 
+// What both Nashville directions share: names too long for a chord and keys
+// that name no note leave the name as it is; an optional chord keeps its
+// parentheses; `convertRoot` rewrites the part before any "/" (false: leave
+// the whole name as written; a bass-only "/F#" has no such part), and the
+// bass after the "/" goes through the same conversion.
+using RootConversion = bool (*)(QString &text, int keyIndex, bool minorKey, QChar &accidental);
+using KeyConversion = QString (*)(const QString &name, const QString &key, QChar accidental);
+
+QString convertInKey(const QString &name, const QString &key, QChar accidental, KeyConversion self,
+                     RootConversion convertRoot)
+{
+    if (name.isEmpty() || name.size() > maxChordNameLength)
+        return name;
+    Optional chord(name);
+    int keyIndex = 0;
+    bool minorKey = false;
+    if (!keyRoot(key, &keyIndex, &minorKey))
+        return name;
+    QString &text = chord.inner;
+    if (!text.isEmpty() && !text.startsWith(u'/') && !convertRoot(text, keyIndex, minorKey, accidental))
+        return name;
+    text = withConvertedBass(text, [&](const QString &bass) { return self(bass, key, accidental); });
+    return chord.result();
+}
+
 } // namespace
 
 int noteIndex(QStringView text)
@@ -262,67 +287,50 @@ QString transposeChordName(const QString &name, int semitones, QChar accidental,
 
 QString chordToNashville(const QString &name, const QString &key, QChar accidental)
 {
-    if (name.isEmpty() || name.size() > maxChordNameLength)
-        return name;
-    Optional chord(name);
-    int keyIndex = 0;
-    bool minorKey = false;
-    if (!keyRoot(key, &keyIndex, &minorKey))
-        return chord.result();
-    QString &text = chord.inner;
-    // A bass-only chord ("/F#") has no root of its own: only its bass is numbered.
-    if (!text.isEmpty() && !text.startsWith(u'/')) {
-        const int shift = (minorKey ? -(keyIndex + 3) : -keyIndex) % 12;
-        text = transposeChordName(text, shift, accidental, true);
-        qsizetype n = tokenLength(text);
-        QString token = text.left(n);
-        QString rest = text.mid(n);
-        // "-" is another minor mark; "M" a major one, spelled "maj" before an
-        // extension so that the number converts back to the same chord.
-        if (token.endsWith(u'-')) {
-            token.back() = u'm';
-        } else if (token.size() > 1 && token.endsWith(u'M')) {
-            token.chop(1);
-            if (!rest.isEmpty())
-                rest.prepend(QStringLiteral("maj"));
-        }
-        const QString number = degreeOf(token);
-        if (number.isEmpty()) {
-            // Keep the chord rather than drop its root (B#, Hb ...).
-            MV_TRACE("Unknown nashville chord for %s", qPrintable(token));
-            return name;
-        }
-        MV_TRACE("-- %s to %s", qPrintable(token), qPrintable(number));
-        text = number + rest;
-    }
-    text = withConvertedBass(text, [&](const QString &bass) { return chordToNashville(bass, key, accidental); });
-    return chord.result();
+    return convertInKey(name, key, accidental, chordToNashville,
+                        [](QString &text, int keyIndex, bool minorKey, QChar &accidental) {
+                            const int shift = (minorKey ? -(keyIndex + 3) : -keyIndex) % 12;
+                            text = transposeChordName(text, shift, accidental, true);
+                            const qsizetype n = tokenLength(text);
+                            QString token = text.left(n);
+                            QString rest = text.mid(n);
+                            // "-" is another minor mark; "M" a major one, spelled "maj" before
+                            // an extension so that the number converts back to the same chord.
+                            if (token.endsWith(u'-')) {
+                                token.back() = u'm';
+                            } else if (token.size() > 1 && token.endsWith(u'M')) {
+                                token.chop(1);
+                                if (!rest.isEmpty())
+                                    rest.prepend(QStringLiteral("maj"));
+                            }
+                            const QString number = degreeOf(token);
+                            if (number.isEmpty()) {
+                                // Keep the chord rather than drop its root (B#, Hb ...).
+                                MV_TRACE("Unknown nashville chord for %s", qPrintable(token));
+                                return false;
+                            }
+                            MV_TRACE("-- %s to %s", qPrintable(token), qPrintable(number));
+                            text = number + rest;
+                            return true;
+                        });
 }
 
 QString nashvilleToChord(const QString &name, const QString &key, QChar accidental)
 {
-    if (name.isEmpty() || name.size() > maxChordNameLength)
-        return name;
-    Optional chord(name);
-    int keyIndex = 0;
-    bool minorKey = false;
-    if (!keyRoot(key, &keyIndex, &minorKey))
-        return chord.result();
-    QString &text = chord.inner;
-    if (!text.isEmpty() && !text.startsWith(u'/')) {
-        const int shift = modulo12(minorKey ? keyIndex + 3 : keyIndex);
-        const qsizetype n = tokenLength(text);
-        const QString root = chordOfDegree(QStringView(text).left(n));
-        if (root.isEmpty())
-            return chord.result(); // not a degree (8, 7# ...): left as written
-        // Without an accidental of the caller's, the key's own spelling (Bb, not A#).
-        if (accidental.isNull())
-            accidental = keyUsesFlats(keyIndex, minorKey) ? u'b' : u'#';
-        // Respells the root (E# too); the bass is still a number and stays.
-        text = transposeChordName(root + text.mid(n), shift, accidental, false);
-    }
-    text = withConvertedBass(text, [&](const QString &bass) { return nashvilleToChord(bass, key, accidental); });
-    return chord.result();
+    return convertInKey(name, key, accidental, nashvilleToChord,
+                        [](QString &text, int keyIndex, bool minorKey, QChar &accidental) {
+                            const int shift = modulo12(minorKey ? keyIndex + 3 : keyIndex);
+                            const qsizetype n = tokenLength(text);
+                            const QString root = chordOfDegree(QStringView(text).left(n));
+                            if (root.isEmpty())
+                                return false; // not a degree (8, 7# ...)
+                            // Without an accidental of the caller's, the key's own spelling (Bb, not A#).
+                            if (accidental.isNull())
+                                accidental = keyUsesFlats(keyIndex, minorKey) ? u'b' : u'#';
+                            // Respells the root (E# too); the bass is still a number and stays.
+                            text = transposeChordName(root + text.mid(n), shift, accidental, false);
+                            return true;
+                        });
 }
 
 QString toLatin(const QString &name)

@@ -4,6 +4,7 @@
 #include "platform/SongFileObserver.h"
 #include "platform/UserPrompt.h"
 #include "song/SaveInProgress.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestHome.h"
 
 #include <QDateTime>
@@ -11,8 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <thread>
@@ -26,29 +25,6 @@ struct RecordingObserver : SongFileObserver {
     void folderCreated(const QString &category) override { created << category; }
     QStringList written;
     QStringList created;
-};
-
-// Lets writes of this process fail with "File too large" past `bytes`, as a
-// full disk would, for the lifetime of the object.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, m_old.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int);
 };
 
 class SongSaveTest : public HomeTest
