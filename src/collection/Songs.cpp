@@ -74,6 +74,7 @@ std::vector<DirectoryEntry> sortedEntries(const QString &dir)
 
 CSongs::CSongs(const COptions &options)
     : m_options(options)
+    , m_playlists(options)
 {
 }
 
@@ -89,7 +90,7 @@ void CSongs::refresh()
     m_rootDir = m_options.sourcedir;
     MV_TRACE("Scanning %s\n", qPrintable(m_rootDir));
     scan(QString(), 0);
-    // The playlists of the folder are reloaded here once the collection holds them.
+    m_playlists.scan();
 }
 
 void CSongs::clear()
@@ -285,7 +286,7 @@ void CSongs::songRenamed(const QString &oldTitle, const QString &newTitle, const
     m_titleHashes.reset();
     if (oldTitle == newTitle && oldSubtitle == newSubtitle)
         return;
-    // Playlist entries follow the new names once the collection holds the playlists.
+    m_playlists.updateRenamedSong(oldTitle, newTitle, oldSubtitle, newSubtitle);
 }
 
 void CSongs::songTextChanged()

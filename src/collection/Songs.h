@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playlists/PlayLists.h"
 #include "song/Song.h"
 
 #include <QHash>
@@ -74,6 +75,17 @@ public:
     CSong *findByTitleSubtitle(const QString &title, const QString &subtitle);
     int indexOfTitleSubtitle(const QString &title, const QString &subtitle);
 
+    // The playlists of the song directory, read again by every refresh.
+    CPlayLists &playlists() { return m_playlists; }
+
+    // Imports a Palm song database: each record becomes a song saved in the
+    // folder of its category, unless a song of that category has the same
+    // text already. `currentSongPath` (the caller's cursongpath setting)
+    // ends at the song of the last record. False when the file is no song
+    // database (after an error message) or has no records; the caller
+    // refreshes the collection afterwards.
+    bool importPalmDatabase(const QString &path, QString *currentSongPath);
+
     void songRenamed(const QString &oldTitle, const QString &newTitle, const QString &oldSubtitle,
                      const QString &newSubtitle) override;
     void songTextChanged() override;
@@ -82,8 +94,11 @@ private:
     void scan(const QString &relative, int depth);
     CSong *findNext(const std::function<bool(const CSong &)> &matches, int *index);
     void buildTitleHashes();
+    // A song of the same category (exactly) with the same text.
+    const CSong *findSameSong(const CSong &song);
 
     const COptions &m_options;
+    CPlayLists m_playlists;
     QString m_rootDir;
     int m_findIndex = 0;
     std::vector<std::unique_ptr<CSong>> m_songs;

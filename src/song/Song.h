@@ -85,6 +85,10 @@ public:
     bool save();
     // "Title - Subtitle" without characters that file names cannot hold.
     QString makeFileName(bool withExtension) const;
+    // `path`, else the first of base0, base1 ... (keeping its extension) that
+    // names no file or names `ownPath` (case ignored): numbered names go on
+    // past 1999 rather than replace another file.
+    static QString firstFreePath(QString path, const QString &ownPath = QString());
 
     // Directive access on this song's text (see song/Directives.h).
     bool setDirective(const QString &name, const QString &value);
@@ -205,10 +209,6 @@ private:
     qsizetype walkLyrics(QString *lyrics, qsizetype limit) const;
     void setOrAddDirective(const QString &name, const QString &value, const QString &added);
     QString pathForNewSong() const;
-    // `path`, else the first of base0, base1 ... (keeping its extension) that
-    // names no file or names `ownPath` (case ignored): numbered names go on
-    // past 1999 rather than replace another song.
-    static QString firstFreePath(QString path, const QString &ownPath = QString());
     // The folder of a category: the song directory for "", else a folder
     // directly below it; none for names like "../x" or "a/b".
     std::optional<QString> categoryFolder(const QString &category) const;

@@ -1,0 +1,74 @@
+#include "collection/Songs.h"
+
+#include "platform/CodePage.h"
+#include "platform/StringTable.h"
+#include "platform/Trace.h"
+#include "platform/UserPrompt.h"
+#include "playlists/PalmDatabase.h"
+#include "song/TextFile.h"
+
+namespace {
+
+const int stringNotAPalmDatabase = 160;
+const int stringNotASongDatabase = 32838;
+
+// A category name from the file becomes a folder directly below the song
+// directory: separators go, and a name that would mean this folder or its
+// parent files the song at the top level.
+QString categoryFolderName(QString name)
+{
+    name.removeIf([](QChar c) { return c == u'/' || c == u'\\'; });
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return QString();
+    return name;
+}
+
+// The record's text: its bytes up to the first zero, in the 8-bit code page.
+QString recordText(const CPalmRecord &record)
+{
+    const qsizetype end = record.data.indexOf('\0');
+    return normalizeLineEnds(fromAnsi(record.data.constData(), end < 0 ? record.data.size() : end));
+}
+
+} // namespace
+
+const CSong *CSongs::findSameSong(const CSong &song)
+{
+    // The category search ignores case; the song must match it exactly.
+    for (CSong *other = findFirstInCategory(song.getCategory()); other; other = findNextInCategory(song.getCategory())) {
+        if (other->getCategory() == song.getCategory() && other->getText() == song.getText())
+            return other;
+    }
+    return nullptr;
+}
+
+bool CSongs::importPalmDatabase(const QString &path, QString *currentSongPath)
+{
+    CPalmDatabase database;
+    if (database.read(path) != CPalmDatabase::ReadOk) {
+        showMessage(formatMessage(loadString(stringNotAPalmDatabase), {path}), UserPrompt::Icon::Error);
+        return false;
+    }
+    if (database.creator() != palmCode("SoNG")
+        || (database.type() != palmCode("SONG") && database.type() != palmCode("SONM"))) {
+        showMessage(formatMessage(loadString(stringNotASongDatabase), {path}), UserPrompt::Icon::Error);
+        return false;
+    }
+    if (database.recordCount() == 0)
+        return false;
+
+    for (int i = 0; i < database.recordCount(); ++i) {
+        const CPalmRecord record = database.getRecord(i);
+        CSong song(m_options);
+        song.setText(recordText(record));
+        song.setCategory(categoryFolderName(record.categoryName));
+
+        if (const CSong *existing = findSameSong(song)) {
+            MV_TRACE("Palm record %d exists as %s\n", i, qPrintable(existing->getPath()));
+            *currentSongPath = existing->getPath();
+        } else if (song.save()) {
+            *currentSongPath = song.getPath();
+        }
+    }
+    return true;
+}
