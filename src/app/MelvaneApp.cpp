@@ -7,6 +7,9 @@
 #include "app/Options.h"
 #include "app/ScreenSaverInhibitor.h"
 #include "app/Version.h"
+#include "chords/Chords.h"
+#include "collection/Songs.h"
+#include "platform/StringTable.h"
 #include "platform/Trace.h"
 #include "ui/MelvaneDlg.h"
 
@@ -16,9 +19,11 @@
 #include <memory>
 #include <optional>
 
-CMelvaneApp::CMelvaneApp(COptions &options, QObject *parent)
+CMelvaneApp::CMelvaneApp(COptions &options, CChords &chords, CSongs &songs, QObject *parent)
     : QObject(parent)
     , m_options(options)
+    , m_chords(chords)
+    , m_songs(songs)
 {
     qApp->installEventFilter(this);
 }
@@ -48,8 +53,8 @@ int CMelvaneApp::initInstance(const QStringList &arguments)
     if (!parser.directoryArgument.isEmpty())
         m_options.sourcedir = parser.directoryArgument;
 
-    // The chord database and the song collection are set up here once they
-    // exist; the window reads them from the objects main() made.
+    m_chords.reset(loadString(5), 6);
+    m_songs.refresh();
 
     if (!parser.fileArgument.isEmpty()) {
         MV_TRACE("Open %s", qPrintable(parser.fileArgument));
@@ -74,6 +79,7 @@ int CMelvaneApp::initInstance(const QStringList &arguments)
     connect(window.get(), &CMelvaneDlg::published, this, [this, w = window.get()] { emit mainWindowShown(w); });
     window->exec();
     m_mainWindow = nullptr;
+    m_songs.clear();
     m_options.save();
     return 0;
 }

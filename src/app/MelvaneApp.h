@@ -4,17 +4,19 @@
 #include <QPointer>
 #include <QStringList>
 
+class CChords;
 class CMelvaneDlg;
 class COptions;
+class CSongs;
 
 // The program's run: reads the settings and the command line, refuses to
 // run twice, shows the main window until the user quits and writes the
-// settings back. The settings object is made by main() and lent here.
+// settings back. The long-lived model objects are made by main() and lent here.
 class CMelvaneApp : public QObject
 {
     Q_OBJECT
 public:
-    explicit CMelvaneApp(COptions &options, QObject *parent = nullptr);
+    CMelvaneApp(COptions &options, CChords &chords, CSongs &songs, QObject *parent = nullptr);
     ~CMelvaneApp() override;
 
     // Runs the program with the arguments after the program name. Returns
@@ -39,6 +41,8 @@ private:
     void postCommand(int commandId);
 
     COptions &m_options;
+    CChords &m_chords;
+    CSongs &m_songs;
     QPointer<CMelvaneDlg> m_mainWindow;
     QString m_helpFilePath;
 };

@@ -1,5 +1,8 @@
 #include "app/MelvaneApp.h"
 #include "app/Options.h"
+#include "chords/Chords.h"
+#include "chords/Instruments.h"
+#include "collection/Songs.h"
 #include "platform/UserPrompt.h"
 #include "ui/DesktopMetrics.h"
 #include "ui/MessageBoxPrompt.h"
@@ -18,8 +21,12 @@ int main(int argc, char *argv[])
     DesktopMetrics metrics;
     SystemMetrics::install(&metrics);
 
+    // Made in this order and destroyed in reverse at the end of the run.
     COptions options;
-    CMelvaneApp melvane(options);
+    CInstruments instruments(options);
+    CChords chords(options, instruments);
+    CSongs songs(options);
+    CMelvaneApp melvane(options, chords, songs);
     // QApplication has taken its own options out of argv.
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

@@ -1,6 +1,9 @@
 #include "CommandIds.h"
 #include "app/MelvaneApp.h"
 #include "app/Options.h"
+#include "chords/Chords.h"
+#include "chords/Instruments.h"
+#include "collection/Songs.h"
 #include "platform/ProfileStore.h"
 #include "platform/StringTable.h"
 #include "platform/Trace.h"
@@ -23,7 +26,10 @@ namespace {
 // is up, and the window is closed after it.
 int runApp(COptions &options, const QStringList &arguments, const std::function<void(CMelvaneDlg *)> &whileShown = {})
 {
-    CMelvaneApp app(options);
+    CInstruments instruments(options);
+    CChords chords(options, instruments);
+    CSongs songs(options);
+    CMelvaneApp app(options, chords, songs);
     QObject::connect(&app, &CMelvaneApp::mainWindowShown, &app, [&](CMelvaneDlg *window) {
         QTimer::singleShot(0, window, [window, whileShown] {
             if (whileShown)
