@@ -1,6 +1,5 @@
 #include "collection/Songs.h"
 
-#include "platform/CodePage.h"
 #include "platform/StringTable.h"
 #include "platform/Trace.h"
 #include "platform/UserPrompt.h"
@@ -23,13 +22,6 @@ QString categoryFolderName(QString name)
     return name;
 }
 
-// The record's text: its bytes up to the first zero, in the 8-bit code page.
-QString recordText(const CPalmRecord &record)
-{
-    const qsizetype end = record.data.indexOf('\0');
-    return normalizeLineEnds(fromAnsi(record.data.constData(), end < 0 ? record.data.size() : end));
-}
-
 } // namespace
 
 const CSong *CSongs::findSameSong(const CSong &song)
@@ -49,8 +41,7 @@ bool CSongs::importPalmDatabase(const QString &path, QString *currentSongPath)
         showMessage(formatMessage(loadString(stringNotAPalmDatabase), {path}), UserPrompt::Icon::Error);
         return false;
     }
-    if (database.creator() != palmCode("SoNG")
-        || (database.type() != palmCode("SONG") && database.type() != palmCode("SONM"))) {
+    if (!database.isSongDatabase()) {
         showMessage(formatMessage(loadString(stringNotASongDatabase), {path}), UserPrompt::Icon::Error);
         return false;
     }
@@ -60,7 +51,7 @@ bool CSongs::importPalmDatabase(const QString &path, QString *currentSongPath)
     for (int i = 0; i < database.recordCount(); ++i) {
         const CPalmRecord record = database.getRecord(i);
         CSong song(m_options);
-        song.setText(recordText(record));
+        song.setText(normalizeLineEnds(record.text()));
         song.setCategory(categoryFolderName(record.categoryName));
 
         if (const CSong *existing = findSameSong(song)) {

@@ -44,6 +44,12 @@ bool readAt(QFile &file, qint64 offset, qint64 size, QByteArray *bytes)
 
 } // namespace
 
+QString CPalmRecord::text() const
+{
+    const qsizetype end = data.indexOf('\0');
+    return fromAnsi(data.constData(), end < 0 ? data.size() : end);
+}
+
 int CPalmDatabase::read(const QString &path)
 {
     *this = CPalmDatabase();
@@ -131,4 +137,9 @@ QString CPalmDatabase::categoryName(int category) const
     if (category < 0 || category > 15)
         return QString();
     return ansiText(m_appInfo, 2 + categoryNameSize * category, categoryNameSize);
+}
+
+bool CPalmDatabase::isSongDatabase() const
+{
+    return m_creator == palmCode("SoNG") && (m_type == palmCode("SONG") || m_type == palmCode("SONM"));
 }

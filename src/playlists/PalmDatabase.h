@@ -21,6 +21,10 @@ public:
     QByteArray data;
     quint32 length = 0;
     QString categoryName; // from the application-info block; "" without one
+
+    // The bytes up to the first zero (or all of them) as 8-bit text, as a
+    // song database stores a song.
+    QString text() const;
 };
 
 // A Palm database (".pdb") read whole into memory: the song and chord
@@ -54,6 +58,8 @@ public:
     quint32 creator() const { return m_creator; }
     quint32 type() const { return m_type; }
     bool isResourceDatabase() const { return m_isResourceDatabase; }
+    // Creator "SoNG" with type "SONG" or "SONM": one song per record.
+    bool isSongDatabase() const;
     QByteArray appInfo() const { return m_appInfo; }
     // The name of category 0-15 in the application-info block ("" when absent).
     QString categoryName(int category) const;

@@ -3,11 +3,13 @@
 #include "tool/ChordCommand.h"
 #include "tool/ExportCommand.h"
 #include "tool/InfoCommand.h"
+#include "tool/PdbCommand.h"
+#include "tool/PlaylistCommand.h"
 #include "tool/ScanCommand.h"
 #include "tool/TransposeCommand.h"
 
 QList<ToolCommand> toolCommands()
 {
     return {infoCommand(),  scanCommand(),   transposeCommand(), nashvilleCommand(),
-            chordCommand(), exportCommand(), tab2choCommand()};
+            chordCommand(), exportCommand(), tab2choCommand(), playlistCommand(), pdbCommand()};
 }

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "tool/Tool.h"
+
+// `playlist FILE...`: playlist files as the playlist pane reads them.
+ToolCommand playlistCommand();
