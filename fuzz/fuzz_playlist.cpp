@@ -3,23 +3,31 @@
 #include "app/Options.h"
 #include "playlists/PlayList.h"
 
-// Reads the input as a playlist file; what the playlist writes must read
-// back to the same text, so a save never changes a playlist.
+namespace {
+
+QByteArray savedAgain(const QString &path, const COptions &options)
+{
+    CPlayList playlist(options);
+    playlist.load(path);
+    if (!playlist.save())
+        abort();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        abort();
+    return file.readAll();
+}
+
+} // namespace
+
+// Reads the input as a playlist file and saves it. The first save may tidy
+// what it read (line ends, encoding, blank lines); from then on opening and
+// saving must leave the file as it is.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const COptions options;
     const QString path = writeFuzzInput(data, size, "input.lst");
-    CPlayList playlist(options);
-    playlist.load(path);
-    const QString written = playlist.fileText();
-
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(written.toUtf8()) < 0)
-        abort();
-    file.close();
-    CPlayList again(options);
-    again.load(path);
-    if (again.fileText() != written || again.entryCount() != playlist.entryCount())
+    const QByteArray first = savedAgain(path, options);
+    if (savedAgain(path, options) != first)
         abort();
     return 0;
 }

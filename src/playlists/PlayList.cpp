@@ -5,6 +5,7 @@
 #include "platform/StringTable.h"
 #include "platform/Trace.h"
 #include "platform/UserPrompt.h"
+#include "song/Directives.h"
 #include "song/TextFile.h"
 
 #include <QCollator>
@@ -133,11 +134,13 @@ void CPlayList::appendLine(const QString &line)
     QString rest = line.trimmed();
     QString key;
     // The key is the bracketed part at the end of the line. A bracket earlier
-    // in the line belongs to the title or subtitle.
+    // in the line belongs to the title or subtitle. What stands before the
+    // key is trimmed before it is split, so that a title ending in " -" reads
+    // back the same when the entry has a key.
     const qsizetype open = rest.lastIndexOf(u'[');
     if (open > 0 && rest.endsWith(u']')) {
         key = rest.mid(open + 1, rest.size() - open - 2);
-        rest.truncate(open);
+        rest = rest.left(open).trimmed();
     }
     QString title;
     QString subtitle;
@@ -149,8 +152,9 @@ void CPlayList::appendLine(const QString &line)
         title = split < 0 ? rest : rest.left(split);
         subtitle = split < 0 ? QString() : rest.mid(split + titleSeparator.size());
     }
-    title = title.trimmed();
-    subtitle = subtitle.trimmed();
+    // A "}" would end the directive early; an entry cannot hold one.
+    title = directiveSafeValue(title).trimmed();
+    subtitle = directiveSafeValue(subtitle).trimmed();
     if (title.isEmpty() && subtitle.isEmpty())
         return;
     entry.setText(QStringLiteral("{t: ") + title + QStringLiteral("}\r\n{st: ") + subtitle + QStringLiteral("}\r\n"));
@@ -162,7 +166,9 @@ QString CPlayList::entryLine(const CSong &entry) const
 {
     if (entry.isNote())
         return u'#' + encodeNote(entry.getText());
-    QString line = entry.getTitle();
+    // A title such as "#1 Crush" must not read back as a note; the reader
+    // trims the blank away.
+    QString line = entry.getTitle().startsWith(u'#') ? u' ' + entry.getTitle() : entry.getTitle();
     const QString subtitle = entry.getSubtitle();
     if (!subtitle.isEmpty())
         line += titleSeparator + subtitle;
