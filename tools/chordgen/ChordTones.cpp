@@ -1,0 +1,25 @@
+#include "ChordTones.h"
+
+#include "ChordQuality.h"
+
+#include <algorithm>
+
+CChordTones::CChordTones(int rootClass, const ChordQuality &quality, std::optional<int> bassInterval, int strings)
+    : m_root(rootClass)
+    , m_bass((rootClass + bassInterval.value_or(0)) % 12)
+{
+    if (bassInterval)
+        m_classes.push_back(m_bass);
+    for (const int interval : quality.intervals) {
+        const int pitchClass = (rootClass + interval) % 12;
+        if (std::find(m_classes.begin(), m_classes.end(), pitchClass) == m_classes.end())
+            m_classes.push_back(pitchClass);
+    }
+    for (size_t i = 0; i < m_classes.size(); ++i) {
+        m_allowed |= 1u << m_classes[i];
+        if (int(i) < strings) {
+            m_required |= 1u << m_classes[i];
+            ++m_requiredCount;
+        }
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+struct ChordQuality;
+
+// The pitch classes (0-11) one named chord may and must sound on an
+// instrument with a given number of strings, and the note it wants lowest.
+class CChordTones
+{
+public:
+    // `bassInterval` (semitones above the root) for a slash chord. With fewer
+    // strings than notes the least important notes become optional: the
+    // bass and the root stay, the fifth goes first.
+    CChordTones(int rootClass, const ChordQuality &quality, std::optional<int> bassInterval, int strings);
+
+    int root() const { return m_root; }
+    int bass() const { return m_bass; }
+    // Every note of the chord, most important first (the slash bass leads).
+    const std::vector<int> &classes() const { return m_classes; }
+    bool allows(int pitchClass) const { return (m_allowed >> pitchClass) & 1; }
+    // A bit per pitch class that a voicing has to sound.
+    unsigned requiredMask() const { return m_required; }
+    int requiredCount() const { return m_requiredCount; }
+
+private:
+    int m_root;
+    int m_bass;
+    std::vector<int> m_classes;
+    unsigned m_allowed = 0;
+    unsigned m_required = 0;
+    int m_requiredCount = 0;
+};

@@ -1,0 +1,134 @@
+#include "InstrumentChords.h"
+
+#include "ChordQuality.h"
+#include "ChordTones.h"
+#include "ShapeBook.h"
+#include "Voicer.h"
+#include "chords/ChordNames.h"
+
+#include <algorithm>
+
+namespace {
+
+const int voicingsPerChord = 4;
+const int voicingsPerSlashChord = 2;
+
+// The names one voicing is filed under: every spelling of the quality, and
+// for a slash chord every spelling of its bass.
+QStringList chordNames(int rootClass, const ChordQuality &quality, std::optional<int> bassInterval)
+{
+    const QString root = normalizeChordName(noteName(rootClass, false));
+    QStringList basses{QString()};
+    if (bassInterval) {
+        const int bass = (rootClass + *bassInterval) % 12;
+        basses = QStringList{u'/' + noteName(bass, false), u'/' + noteName(bass, true)};
+        basses.removeDuplicates();
+    }
+    QStringList names;
+    for (const QString &bass : basses) {
+        names << root + quality.suffix + bass;
+        for (const QString &alias : quality.aliases)
+            names << root + alias + bass;
+    }
+    return names;
+}
+
+// Tones an octave up when they sit above a seventh (the 9th, 11th, 13th of
+// extended chords, a sharp 9th beside the major third), so that the piano
+// stacks them as the chord is built.
+bool isExtension(int interval, const std::vector<int> &intervals)
+{
+    const auto has = [&](int tone) { return std::find(intervals.begin(), intervals.end(), tone) != intervals.end(); };
+    const bool seventh = has(10) || has(11);
+    const bool third = has(3) || has(4);
+    switch (interval) {
+    case 1:
+    case 2:
+    case 9:
+        return seventh;
+    case 3:
+        return has(4);
+    case 5:
+        return seventh && third;
+    default:
+        return false;
+    }
+}
+
+Frets pianoVoicing(int rootClass, const ChordQuality &quality, std::optional<int> bassInterval)
+{
+    std::vector<int> notes;
+    int root = rootClass;
+    if (bassInterval) {
+        const int bass = (rootClass + *bassInterval) % 12;
+        notes.push_back(bass);
+        if (root <= bass)
+            root += 12;
+    }
+    for (const int interval : quality.intervals)
+        notes.push_back(root + interval + (isExtension(interval, quality.intervals) ? 12 : 0));
+    std::sort(notes.begin() + (bassInterval ? 1 : 0), notes.end());
+    Frets frets;
+    frets.fill(CChord::notPlayed);
+    for (size_t i = 0; i < notes.size() && i < frets.size(); ++i)
+        frets[i] = notes[i] == 15 ? CChord::fifteenthFret : notes[i];
+    return frets;
+}
+
+void addChords(std::vector<CChord> &chords, const QStringList &names, const std::vector<Frets> &voicings)
+{
+    for (const QString &name : names) {
+        for (const Frets &frets : voicings) {
+            CChord chord;
+            chord.setName(name);
+            chord.frets = frets;
+            chords.push_back(chord);
+        }
+    }
+}
+
+} // namespace
+
+QStringList builtInInstrumentNames()
+{
+    return {QStringLiteral("Guitar"),          QStringLiteral("Ukulele_C"),       QStringLiteral("Ukulele_D"),
+            QStringLiteral("Ukulele_Bariton"), QStringLiteral("Mandolin"),        QStringLiteral("Banjo"),
+            QStringLiteral("Banjo_Tenor"),     QStringLiteral("Irish_Bouzouki"),  QStringLiteral("Greek_Bouzouki"),
+            QStringLiteral("Fiddle"),          QStringLiteral("Mountain_Dulcimer"), QStringLiteral("Cigar_Box_Guitar"),
+            QStringLiteral("Guitalele"),       QStringLiteral("Piano"),           QStringLiteral("Bass_Guitar"),
+            QStringLiteral("Bass_5"),          QStringLiteral("Charango"),        QStringLiteral("Ronroco")};
+}
+
+CInstrument builtInInstrument(const QString &name)
+{
+    CInstrument instrument;
+    instrument.name = name;
+    instrument.setTuningByName();
+    return instrument;
+}
+
+std::vector<CChord> instrumentChords(const CInstrument &instrument)
+{
+    const CVoicer voicer(instrument);
+    const CShapeBook shapeBook(instrument.name);
+    std::vector<CChord> chords;
+    for (int root = 0; root < 12; ++root) {
+        for (const ChordQuality &quality : chordQualities()) {
+            std::vector<std::optional<int>> basses{std::nullopt};
+            for (const int interval : slashBassIntervals(quality))
+                basses.push_back(interval);
+            for (const std::optional<int> &bass : basses) {
+                const QStringList names = chordNames(root, quality, bass);
+                if (instrument.isPiano()) {
+                    addChords(chords, names, {pianoVoicing(root, quality, bass)});
+                    continue;
+                }
+                const CChordTones tones(root, quality, bass, instrument.stringCount);
+                const std::vector<Frets> shapes = bass ? std::vector<Frets>() : shapeBook.shapes(root, quality.suffix);
+                addChords(chords, names,
+                          voicer.voicings(tones, shapes, bass ? voicingsPerSlashChord : voicingsPerChord));
+            }
+        }
+    }
+    return chords;
+}
