@@ -1,6 +1,7 @@
 #include "tool/Tool.h"
 
 #include "tool/ChordCommand.h"
+#include "tool/ChorddbCommand.h"
 #include "tool/ExportCommand.h"
 #include "tool/InfoCommand.h"
 #include "tool/PdbCommand.h"
@@ -11,5 +12,5 @@
 QList<ToolCommand> toolCommands()
 {
     return {infoCommand(),  scanCommand(),   transposeCommand(), nashvilleCommand(),
-            chordCommand(), exportCommand(), tab2choCommand(), playlistCommand(), pdbCommand()};
+            chordCommand(), exportCommand(), tab2choCommand(), playlistCommand(), pdbCommand(), chorddbCommand()};
 }
