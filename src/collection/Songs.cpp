@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <QStringBuilder>
 
 #include <algorithm>
 
@@ -117,7 +118,7 @@ void CSongs::scan(const QString &relative, int depth)
             scan(relative.isEmpty() ? entry.name : relative + u'/' + entry.name, depth + 1);
         } else if (isSongFile(entry.name)) {
             // The folder is the category: no need to work it out from the path.
-            auto song = std::make_unique<CSong>(dir + u'/' + entry.name, relative, m_options);
+            auto song = std::make_unique<CSong>(QString(dir % u'/' % entry.name), relative, m_options);
             song->setRenameListener(this);
             m_songs.push_back(std::move(song));
         }
