@@ -67,6 +67,17 @@ QString decodeNote(QStringView text)
     return QString::fromUtf8(bytes);
 }
 
+// The first line, trimmed. A byte-order mark at its start (a second one, or
+// one in an 8-bit file) goes too: written at the start of a UTF-8 file it
+// would be taken for the file's own mark and vanish on the next read.
+QString nameFromLine(const QString &line)
+{
+    QString name = line.trimmed();
+    while (name.startsWith(QChar(0xFEFF)))
+        name = name.mid(1).trimmed();
+    return name;
+}
+
 // Orders list texts as the lists do: the user's locale, case ignored, a
 // leading article skipped when the setting asks for it.
 class ListOrder
@@ -116,7 +127,7 @@ bool CPlayList::load(const QString &path)
     }
     const QString text = normalizeLineEnds(readTextFile(file));
     const QStringList lines = text.split(QStringLiteral("\r\n"));
-    m_name = lines.value(0).trimmed();
+    m_name = nameFromLine(lines.value(0));
     for (qsizetype i = 1; i < lines.size(); ++i)
         appendLine(lines[i]);
     return true;
