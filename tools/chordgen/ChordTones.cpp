@@ -23,3 +23,14 @@ CChordTones::CChordTones(int rootClass, const ChordQuality &quality, std::option
         }
     }
 }
+
+CChordTones CChordTones::withoutFifth() const
+{
+    CChordTones tones = *this;
+    const int fifth = (m_root + 7) % 12;
+    if (fifth != m_bass && (m_required >> fifth) & 1) {
+        tones.m_required &= ~(1u << fifth);
+        --tones.m_requiredCount;
+    }
+    return tones;
+}

@@ -15,6 +15,11 @@ public:
     // bass and the root stay, the fifth goes first.
     CChordTones(int rootClass, const ChordQuality &quality, std::optional<int> bassInterval, int strings);
 
+    // The same chord with its perfect fifth no longer required: the voicing
+    // of last resort when keeping the fifth leaves no playable fingering or
+    // none with the bass lowest. Unchanged when the fifth is the bass.
+    CChordTones withoutFifth() const;
+
     int root() const { return m_root; }
     int bass() const { return m_bass; }
     // Every note of the chord, most important first (the slash bass leads).

@@ -47,9 +47,9 @@ CVoicer::CVoicer(const CInstrument &instrument)
     : m_instrument(instrument)
     , m_strings(std::clamp(instrument.stringCount, 1, CInstrument::maxStrings))
     // The dulcimer's diatonic table ends at the 10th fret; elsewhere the
-    // 12th fret is as far as chord players go.
-    , m_highestFret(instrument.isMountainDulcimer() ? 10 : 12)
-    , m_minimumSounding(m_strings <= 4 ? m_strings : 3)
+    // 14th fret is as far as chord players go.
+    , m_highestFret(instrument.isMountainDulcimer() ? 10 : 14)
+    , m_minimumSounding(m_strings <= 4 ? m_strings - 1 : 3)
 {
     for (int s = 1; s < m_strings; ++s) {
         if (instrument.getStringNote(s) < instrument.getStringNote(s - 1))
@@ -59,11 +59,14 @@ CVoicer::CVoicer(const CInstrument &instrument)
 
 std::vector<Frets> CVoicer::voicings(const CChordTones &tones, const std::vector<Frets> &knownShapes, int count) const
 {
-    std::vector<Candidate> candidates = search(tones);
+    std::vector<Candidate> candidates;
+    search(tones, 0, candidates);
     for (size_t i = 0; i < knownShapes.size(); ++i) {
-        if (const std::optional<Candidate> shape = rate(knownShapes[i], tones, int(i)))
+        if (const std::optional<Candidate> shape = rate(knownShapes[i], tones, int(i), 0))
             candidates.push_back(*shape);
     }
+    if (std::none_of(candidates.begin(), candidates.end(), [](const Candidate &c) { return c.tier == 0; }))
+        search(tones.withoutFifth(), 1, candidates);
     std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
         return std::tie(a.tier, a.shapeRank, a.cost) < std::tie(b.tier, b.shapeRank, b.cost);
     });
@@ -80,7 +83,7 @@ std::vector<Frets> CVoicer::voicings(const CChordTones &tones, const std::vector
                                             [&](int other) { return std::abs(other - position) < 2; });
         if (!chosen.empty()
             && (nearChosen || candidate.tier != candidates.front().tier
-                || neckPosition(candidate.frets) < neckPosition(chosen.front())))
+                || neckPosition(candidate.frets) <= neckPosition(chosen.front())))
             continue;
         chosen.push_back(candidate.frets);
         positions.push_back(position);
@@ -90,47 +93,45 @@ std::vector<Frets> CVoicer::voicings(const CChordTones &tones, const std::vector
 
 std::optional<int> CVoicer::cost(const Frets &frets, const CChordTones &tones) const
 {
-    const std::optional<Candidate> candidate = rate(frets, tones, noShape);
+    const std::optional<Candidate> candidate = rate(frets, tones, noShape, 0);
     if (!candidate)
         return std::nullopt;
     return candidate->cost;
 }
 
-std::vector<CVoicer::Candidate> CVoicer::search(const CChordTones &tones) const
+void CVoicer::search(const CChordTones &tones, int dropTier, std::vector<Candidate> &found) const
 {
-    std::vector<Candidate> found;
     Frets frets;
     frets.fill(CChord::notPlayed);
     for (int low = 1; low + reach <= m_highestFret; ++low)
-        searchStrings(tones, low, 0, false, false, frets, found);
-    return found;
+        searchStrings(tones, dropTier, low, 0, false, false, frets, found);
 }
 
 // Tries every sounding fret of each string within the hand position that
 // starts at fret `low`. Sounded strings form one unbroken run.
-void CVoicer::searchStrings(const CChordTones &tones, int low, int string, bool started, bool ended, Frets &frets,
-                            std::vector<Candidate> &found) const
+void CVoicer::searchStrings(const CChordTones &tones, int dropTier, int low, int string, bool started, bool ended,
+                            Frets &frets, std::vector<Candidate> &found) const
 {
     if (string == m_strings) {
         // Each fingering belongs to the position of its lowest fret (open
         // fingerings to the first) so that none is found twice.
         const int lowest = lowestFret(frets, m_strings);
         if (lowest == low || (lowest == 0 && low == 1)) {
-            if (const std::optional<Candidate> candidate = rate(frets, tones, noShape))
+            if (const std::optional<Candidate> candidate = rate(frets, tones, noShape, dropTier))
                 found.push_back(*candidate);
         }
         return;
     }
     const size_t s = size_t(string);
     frets[s] = CChord::notPlayed;
-    searchStrings(tones, low, string + 1, started, started || ended, frets, found);
+    searchStrings(tones, dropTier, low, string + 1, started, started || ended, frets, found);
     if (ended)
         return;
     const auto trySound = [&](int fret) {
         if (!tones.allows(pitchClass(m_instrument.getFrettedNote(string, fret))))
             return;
         frets[s] = fret;
-        searchStrings(tones, low, string + 1, true, false, frets, found);
+        searchStrings(tones, dropTier, low, string + 1, true, false, frets, found);
     };
     trySound(0);
     for (int fret = low; fret <= low + reach; ++fret)
@@ -138,7 +139,8 @@ void CVoicer::searchStrings(const CChordTones &tones, int low, int string, bool 
     frets[s] = CChord::notPlayed;
 }
 
-std::optional<CVoicer::Candidate> CVoicer::rate(const Frets &frets, const CChordTones &tones, int shapeRank) const
+std::optional<CVoicer::Candidate> CVoicer::rate(const Frets &frets, const CChordTones &tones, int shapeRank,
+                                                int dropTier) const
 {
     unsigned sounded = 0;
     int soundingStrings = 0, muted = 0, high = 0;
@@ -179,7 +181,7 @@ std::optional<CVoicer::Candidate> CVoicer::rate(const Frets &frets, const CChord
     cost += 4 * (m_strings - 1 - last);
     if (!m_risingStrings && !bassRight)
         cost += 6;
-    const int tier = m_risingStrings && !bassRight ? 1 : 0;
+    const int tier = (m_risingStrings && !bassRight ? 2 : 0) + dropTier;
     return Candidate{frets, tier, shapeRank, cost};
 }
 

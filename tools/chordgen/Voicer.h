@@ -23,7 +23,8 @@ public:
 
     // Up to `count` fingerings, the most common first and the others each
     // higher up the neck. `knownShapes` (shapes players know by heart) come
-    // before anything found by search when they are playable and right.
+    // before anything found by search when they are playable and right. The
+    // fifth is given up only when no fingering keeps it with the bass lowest.
     std::vector<Frets> voicings(const CChordTones &tones, const std::vector<Frets> &knownShapes, int count) const;
 
     // How hard and unusual a fingering is (lower is better); none when it is
@@ -37,15 +38,15 @@ public:
 private:
     struct Candidate {
         Frets frets;
-        int tier; // bass wrong on a rising tuning sorts last
+        int tier; // fifth dropped sorts after, bass wrong on a rising tuning last
         int shapeRank;
         int cost;
     };
 
-    std::vector<Candidate> search(const CChordTones &tones) const;
-    void searchStrings(const CChordTones &tones, int low, int string, bool started, bool ended, Frets &frets,
-                       std::vector<Candidate> &found) const;
-    std::optional<Candidate> rate(const Frets &frets, const CChordTones &tones, int shapeRank) const;
+    void search(const CChordTones &tones, int dropTier, std::vector<Candidate> &found) const;
+    void searchStrings(const CChordTones &tones, int dropTier, int low, int string, bool started, bool ended,
+                       Frets &frets, std::vector<Candidate> &found) const;
+    std::optional<Candidate> rate(const Frets &frets, const CChordTones &tones, int shapeRank, int dropTier) const;
     int lowestNote(const Frets &frets) const;
     int fingersNeeded(const Frets &frets) const;
 
