@@ -177,14 +177,18 @@ QString CPlayList::entryLine(const CSong &entry) const
 {
     if (entry.isNote())
         return u'#' + encodeNote(entry.getText());
+    // A song whose title directive is never closed has a title running over
+    // several lines; the entry must stay on one, as the reader would take it.
+    const QString title = directiveSafeValue(entry.getTitle());
+    const QString subtitle = directiveSafeValue(entry.getSubtitle());
+    const QString key = directiveSafeValue(entry.playlistKey());
     // A title such as "#1 Crush" must not read back as a note; the reader
     // trims the blank away.
-    QString line = entry.getTitle().startsWith(u'#') ? u' ' + entry.getTitle() : entry.getTitle();
-    const QString subtitle = entry.getSubtitle();
+    QString line = title.startsWith(u'#') ? u' ' + title : title;
     if (!subtitle.isEmpty())
         line += titleSeparator + subtitle;
-    if (!entry.playlistKey().isEmpty())
-        line += QStringLiteral(" [") + entry.playlistKey() + u']';
+    if (!key.isEmpty())
+        line += QStringLiteral(" [") + key + u']';
     else if (line.endsWith(u']') && line.contains(u'['))
         // An empty key, so that a title ending in brackets is not read back as a key.
         line += QStringLiteral(" []");

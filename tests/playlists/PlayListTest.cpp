@@ -159,6 +159,18 @@ TEST_F(PlayListTest, EntriesSurviveSaveAndLoad)
     ASSERT_TRUE(playlist.save());
     EXPECT_EQ(QFileInfo(playlist.getPath()).fileName(), "  Set  .lst");
 
+    // A song whose title directive is never closed: its entry stays on one line.
+    CSong unclosed(options);
+    unclosed.setText("{t: Open\r\n[G]La la\r\n");
+    ASSERT_TRUE(playlist.addSong(unclosed));
+    ASSERT_TRUE(playlist.save());
+    playlist.removeAt(playlist.entryCount() - 1);
+    CPlayList withUnclosed(options);
+    ASSERT_TRUE(withUnclosed.load(playlist.getPath()));
+    EXPECT_EQ(withUnclosed.entryCount(), playlist.entryCount() + 1);
+    EXPECT_EQ(withUnclosed.getEntry(playlist.entryCount()).getTitle(), "Open [G]La la");
+    ASSERT_TRUE(playlist.save());
+
     CPlayList loaded(options);
     ASSERT_TRUE(loaded.load(playlist.getPath()));
     EXPECT_EQ(loaded.getName(), "Set");
