@@ -2,6 +2,7 @@
 
 #include "app/Options.h"
 #include "collection/Songs.h"
+#include "platform/Paths.h"
 #include "platform/StringTable.h"
 #include "platform/Trace.h"
 #include "platform/UserPrompt.h"
@@ -206,7 +207,8 @@ QString CPlayList::fileText() const
 
 bool CPlayList::save(const QString &subFolder)
 {
-    if (m_path.isEmpty()) {
+    const bool newFile = m_path.isEmpty();
+    if (newFile) {
         QString folder = m_options->sourcedir + u'/';
         if (!subFolder.isEmpty())
             folder += subFolder + u'/';
@@ -214,11 +216,17 @@ bool CPlayList::save(const QString &subFolder)
         m_path = CSong::firstFreePath(folder + fileNameFor());
     }
     MV_TRACE("Saving playlist to %s\n", qPrintable(m_path));
-    if (!m_options->sourcedir.isEmpty())
-        QDir().mkpath(m_options->sourcedir);
     QString error;
-    if (writeFile(&error))
-        return true;
+    // Without a song directory a new playlist has no place (and would
+    // otherwise land in the file system's root).
+    if (newFile && !isPathInsideFolder(m_path, m_options->sourcedir)) {
+        error = qt_error_string(EACCES);
+    } else {
+        if (!m_options->sourcedir.isEmpty())
+            QDir().mkpath(m_options->sourcedir);
+        if (writeFile(&error))
+            return true;
+    }
     const QString message = formatMessage(loadString(stringCantWriteFile), {m_path, error});
     MV_TRACE("Error saving playlist: %s\n", qPrintable(message));
     showMessage(message, UserPrompt::Icon::Error);

@@ -245,6 +245,23 @@ TEST_F(PlayListTest, SaveIntoASubFolderAndSaveFailure)
     EXPECT_EQ(prompt.icons[0], UserPrompt::Icon::Error);
 }
 
+TEST_F(PlayListTest, NewPlaylistsStayInsideTheSongDirectory)
+{
+    const struct {
+        QString songDirectory;
+        QString subFolder;
+    } cases[] = {{"", ""}, {home.filePath("Songs"), "../Outside"}};
+    for (const auto &c : cases) {
+        options.sourcedir = c.songDirectory;
+        prompt.texts.clear();
+        CPlayList playlist(options);
+        playlist.setName("Stray");
+        EXPECT_FALSE(playlist.save(c.subFolder));
+        EXPECT_EQ(prompt.texts.size(), 1);
+        EXPECT_FALSE(QFileInfo::exists(playlist.getPath())) << qPrintable(playlist.getPath());
+    }
+}
+
 TEST_F(PlayListTest, UnreadableFileGivesAnEmptyPlaylist)
 {
     CPlayList playlist(options);
