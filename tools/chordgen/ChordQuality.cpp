@@ -21,7 +21,7 @@ const std::vector<ChordQuality> &chordQualities()
         {QStringLiteral("7"), {root, majorThird, minorSeventh, fifth}, {}},
         {QStringLiteral("m7"), {root, minorThird, minorSeventh, fifth}, {QStringLiteral("min7"), QStringLiteral("-7")}},
         {QStringLiteral("maj7"), {root, majorThird, majorSeventh, fifth}, {QStringLiteral("ma7")}},
-        {QStringLiteral("mmaj7"), {root, minorThird, majorSeventh, fifth}, {}},
+        {QStringLiteral("mmaj7"), {root, minorThird, majorSeventh, fifth}, {QStringLiteral("m(maj7)")}},
         {QStringLiteral("m7b5"), {root, minorThird, flatFifth, minorSeventh}, {QStringLiteral("m7-5")}},
         {QStringLiteral("dim"), {root, minorThird, flatFifth}, {}},
         {QStringLiteral("dim7"), {root, minorThird, flatFifth, diminishedSeventh}, {}},
@@ -38,8 +38,9 @@ const std::vector<ChordQuality> &chordQualities()
         {QStringLiteral("11"), {root, fourth, minorSeventh, second, fifth}, {}},
         {QStringLiteral("m11"), {root, minorThird, minorSeventh, fourth, fifth}, {}},
         {QStringLiteral("13"), {root, majorThird, minorSeventh, sixth, fifth}, {}},
-        {QStringLiteral("7b9"), {root, majorThird, minorSeventh, flatNinth, fifth}, {QStringLiteral("7-9")}},
-        {QStringLiteral("7#9"), {root, majorThird, minorSeventh, sharpNinth, fifth}, {}},
+        {QStringLiteral("7b9"), {root, majorThird, minorSeventh, flatNinth, fifth}, {QStringLiteral("7-9"), QStringLiteral("7(b9)")}},
+        {QStringLiteral("7#9"), {root, majorThird, minorSeventh, sharpNinth, fifth}, {QStringLiteral("7(#9)")}},
+        {QStringLiteral("7#5"), {root, majorThird, minorSeventh, sharpFifth}, {QStringLiteral("7(#5)"), QStringLiteral("aug7")}},
         {QStringLiteral("5"), {root, fifth}, {}},
     };
     return qualities;
@@ -48,7 +49,15 @@ const std::vector<ChordQuality> &chordQualities()
 std::vector<int> slashBassIntervals(const ChordQuality &quality)
 {
     std::vector<int> basses(quality.intervals.begin() + 1, quality.intervals.end());
-    basses.insert(basses.end(), {second, fourth, sixth, minorSeventh, majorSeventh});
+    const auto has = [&](int tone) {
+        return std::find(quality.intervals.begin(), quality.intervals.end(), tone) != quality.intervals.end();
+    };
+    basses.insert(basses.end(), {second, fourth, sixth});
+    // A passing seventh in the bass never contradicts the chord's own seventh.
+    if (!has(majorSeventh))
+        basses.push_back(minorSeventh);
+    if (!has(minorSeventh))
+        basses.push_back(majorSeventh);
     std::sort(basses.begin(), basses.end());
     basses.erase(std::unique(basses.begin(), basses.end()), basses.end());
     return basses;

@@ -25,5 +25,6 @@ const ChordQuality *findQuality(const QString &suffix);
 
 // The bass notes written after "/" for the quality, as intervals above the
 // root: its own chord tones (inversions) and the passing basses of common
-// bass lines (2nd, 4th, 6th, minor and major 7th).
+// bass lines (2nd, 4th, 6th, minor and major 7th, but not the seventh that
+// contradicts the chord's own).
 std::vector<int> slashBassIntervals(const ChordQuality &quality);
