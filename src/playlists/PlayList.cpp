@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
@@ -65,7 +66,9 @@ QString decodeNote(QStringView text)
             bytes += text.sliced(i, 1).toUtf8();
         }
     }
-    return QString::fromUtf8(bytes);
+    // A note may start with U+FEFF; it is text here, not a byte-order mark.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
 }
 
 // The first line, trimmed. A byte-order mark at its start (a second one, or
@@ -143,7 +146,10 @@ void CPlayList::appendLine(const QString &line)
         m_entries.push_back(entry);
         return;
     }
-    QString rest = line.trimmed();
+    // A "}" would end the directive early, so an entry cannot hold one; it
+    // goes before the line is taken apart, so that the line written back
+    // reads the same.
+    QString rest = directiveSafeValue(line).trimmed();
     QString key;
     // The key is the bracketed part at the end of the line. A bracket earlier
     // in the line belongs to the title or subtitle. What stands before the
@@ -164,9 +170,8 @@ void CPlayList::appendLine(const QString &line)
         title = split < 0 ? rest : rest.left(split);
         subtitle = split < 0 ? QString() : rest.mid(split + titleSeparator.size());
     }
-    // A "}" would end the directive early; an entry cannot hold one.
-    title = directiveSafeValue(title).trimmed();
-    subtitle = directiveSafeValue(subtitle).trimmed();
+    title = title.trimmed();
+    subtitle = subtitle.trimmed();
     if (title.isEmpty() && subtitle.isEmpty())
         return;
     entry.setText(QStringLiteral("{t: ") + title + QStringLiteral("}\r\n{st: ") + subtitle + QStringLiteral("}\r\n"));

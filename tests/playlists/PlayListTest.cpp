@@ -180,6 +180,32 @@ TEST_F(PlayListTest, EntriesSurviveSaveAndLoad)
     EXPECT_EQ(written.count("\r\n"), 7) << "a note stays on its line: " << written.constData();
 }
 
+// Files the fuzzer found: the first save may tidy a file, but opening and
+// saving it again must not change it any further.
+TEST_F(PlayListTest, ASavedPlaylistSavesUnchanged)
+{
+    const QByteArray cases[] = {
+        "Gig\r\n  C -[Em]\r\n",                   // title ending in " -" before a key
+        "Set\n}k o\n",                              // a brace in a title
+        "Se\n #=]k no\x92e\n",                      // a title starting with "#"
+        "N\n- C B g.pd}f\n",                         // a brace hiding a PDF name
+        "N\n#\xEF\xBB\xBF\xEF\xBB\xBF\n",            // a note starting with U+FEFF
+        "\xFF\xFE\xFF\xFE\x61\x21\x61\x21",            // UTF-16 with a second mark in the name
+        "N\r\nSong [live]\r\nA - B - \r\n[x] y [z]\r\n", // brackets that are no key
+    };
+    for (const QByteArray &content : cases) {
+        const QString path = writeSongFile("fuzzed.lst", content);
+        QByteArray saved[2];
+        for (QByteArray &bytes : saved) {
+            CPlayList playlist(options);
+            playlist.load(path);
+            ASSERT_TRUE(playlist.save());
+            bytes = readAll(path);
+        }
+        EXPECT_EQ(saved[1], saved[0]) << content.toHex().constData();
+    }
+}
+
 TEST_F(PlayListTest, NewPlaylistsNeverReplaceAnExistingFile)
 {
     // Files present before the save -> the name the new playlist takes.
