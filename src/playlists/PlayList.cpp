@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -395,6 +396,9 @@ bool CPlayList::moveFileToRecycleBin() const
 {
     if (m_path.isEmpty() || !QFileInfo::exists(m_path))
         return true;
+    // Without the user's data folder Qt makes its trash folders in the
+    // current folder instead; with it, the desktop's trash is found.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     if (QFile::moveToTrash(m_path))
         return true;
     // No trash on this desktop (or on this file's volume): the user has

@@ -74,6 +74,7 @@ TEST_F(PlayListsTest, CreateSavesAtOnceAndRemoveTakesTheFileAway)
     const QString removedPath = created.getPath();
     EXPECT_TRUE(playlists.remove(2));
     EXPECT_FALSE(QFileInfo::exists(removedPath));
+    EXPECT_EQ(readAll(home.filePath(".local/share/Trash/files/Gig0.lst")), "Gig\r\n") << "in the trash";
     EXPECT_TRUE(QFileInfo::exists(options.sourcedir + "/Gig.lst"));
     EXPECT_EQ(names(playlists), (QStringList{"band", "Gig"}));
     EXPECT_FALSE(playlists.remove(2));
