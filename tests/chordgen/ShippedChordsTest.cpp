@@ -210,10 +210,12 @@ TEST_F(ShippedChordsTest, EveryChordOfEveryInstrumentSoundsRightAndIsPlayable)
         for (const ChordName &chord : names) {
             ASSERT_TRUE(chordDegrees.contains(chord.suffix)) << "no music written for " << chord.suffix.toStdString();
             const QList<CChord> fingerings = byName.value(chord.name);
-            if (fingerings.isEmpty() && mustHaveFingering(*instrument, chord))
+            if (fingerings.isEmpty() && mustHaveFingering(*instrument, chord)) {
                 ADD_FAILURE() << chord.name.toStdString() << " missing";
-            if (instrument->isPiano())
+            }
+            if (instrument->isPiano()) {
                 EXPECT_EQ(fingerings.size(), 1) << chord.name.toStdString();
+            }
             for (qsizetype i = 0; i < fingerings.size() && faults < 20; ++i) {
                 const QString fault = musicalFault(fingerings[i], *instrument, chord, i == 0);
                 if (!fault.isEmpty()) {
