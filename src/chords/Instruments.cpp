@@ -1,6 +1,7 @@
 #include "chords/Instruments.h"
 
 #include "app/Options.h"
+#include "platform/StringTable.h"
 #include "platform/Trace.h"
 #include "playlists/PalmDatabase.h"
 
@@ -51,6 +52,9 @@ void CInstruments::addPalmDatabase(const QString &path, bool onlyNew)
     CPalmDatabase database;
     if (database.read(path) != CPalmDatabase::ReadOk)
         return;
+    // The sample song database lies beside the chord databases: songs are no instrument.
+    if (database.creator() == palmCode("SoNG"))
+        return;
     const std::optional<ChordDatabaseHeader> header = database.recordCount() > 0
         ? readChordDatabaseHeader(database.getRecord(0).data)
         : std::nullopt;
@@ -99,8 +103,13 @@ CInstrument CInstruments::getCurrent()
             return *instrument;
         MV_TRACE("Song specific instrument %s not found\n", qUtf8Printable(m_songInstrument));
     }
-    if (const std::optional<CInstrument> chosen = find(m_options->instrument))
+    // Nothing chosen yet (a new user): the guitar, as start-up sets it up,
+    // rather than whichever database happens to be listed first.
+    const QString chosenName = m_options->instrument.isEmpty() ? loadString(5) : m_options->instrument;
+    if (const std::optional<CInstrument> chosen = find(chosenName))
         return *chosen;
+    if (m_options->instrument.isEmpty())
+        return m_instruments.empty() ? CInstrument() : m_instruments.front();
     m_options->instrument.clear();
     return m_instruments.empty() ? CInstrument() : m_instruments.front();
 }

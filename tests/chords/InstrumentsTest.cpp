@@ -117,3 +117,21 @@ TEST_F(InstrumentsTest, UpdateAndRemoveByName)
     instruments.update(retuned);
     EXPECT_EQ(names(), QStringList({"Banjo:5"})) << "update adds nothing";
 }
+
+TEST_F(InstrumentsTest, NewUserGetsTheGuitarAndSongDatabasesAreNoInstruments)
+{
+    // Program-folder databases come by name: the banjo lists before the guitar.
+    home.writeFile("Program/Banjo.pdb", withHeader("Banjo", 5));
+    home.writeFile("Program/Guitar.pdb", withHeader("Guitar", 6));
+    PalmFixture songs;
+    songs.name = "Greensleeves";
+    songs.creator = "SoNG";
+    songs.type = "SONG";
+    songs.records = {PalmFixture::Record{QByteArray("{title: Greensleeves}")}};
+    home.writeFile("Program/Greensleeves.pdb", songs.bytes());
+    instruments.load(programFolder());
+
+    EXPECT_EQ(names(), (QStringList{"Banjo:5", "Guitar:6"}));
+    EXPECT_EQ(instruments.getCurrent().name, "Guitar");
+    EXPECT_EQ(options.instrument, "");
+}
