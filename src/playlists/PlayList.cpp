@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 #include "platform/StringTable.h"
 #include "platform/Trace.h"
+#include "platform/Trash.h"
 #include "platform/UserPrompt.h"
 #include "song/Directives.h"
 #include "song/TextFile.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -396,10 +396,7 @@ bool CPlayList::moveFileToRecycleBin() const
 {
     if (m_path.isEmpty() || !QFileInfo::exists(m_path))
         return true;
-    // Without the user's data folder Qt makes its trash folders in the
-    // current folder instead; with it, the desktop's trash is found.
-    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    if (QFile::moveToTrash(m_path))
+    if (moveFileToTrash(m_path))
         return true;
     // No trash on this desktop (or on this file's volume): the user has
     // already agreed to the removal, so the file goes outright.

@@ -4,6 +4,7 @@
 #include "platform/SongFileObserver.h"
 #include "platform/StringTable.h"
 #include "platform/Trace.h"
+#include "platform/Trash.h"
 #include "song/Directives.h"
 #include "song/TabConversion.h"
 #include "song/TextFile.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 namespace {
 
@@ -24,23 +24,6 @@ const int stringUnfiled = 32873;
 bool hasTitleDirective(const QString &text)
 {
     return findDirective(text, u"title") >= 0 || findDirective(text, u"t") >= 0;
-}
-
-// Only to the trash: a system without one keeps the file rather than lose
-// it for good. Qt 6.4 cannot make the home trash in a home without a data
-// folder and then "succeeds" by moving the file below the working
-// directory: the folder is made first, and a file moved there anyway is
-// brought back.
-bool moveToTrash(const QString &path)
-{
-    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    QString trashed;
-    const bool moved = QFile::moveToTrash(path, &trashed);
-    if (moved && QFileInfo(trashed).isAbsolute())
-        return true;
-    if (moved)
-        QFile::rename(trashed, path);
-    return false;
 }
 
 } // namespace
@@ -228,7 +211,7 @@ bool CSong::renameTitleToFile()
 
 bool CSong::deleteFile()
 {
-    if (m_path.isEmpty() || !moveToTrash(m_path)) {
+    if (m_path.isEmpty() || !moveFileToTrash(m_path)) {
         MV_TRACE("Cannot move %s to the trash", qPrintable(m_path));
         return false;
     }
