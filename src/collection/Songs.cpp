@@ -8,7 +8,6 @@
 
 #include <QFileInfo>
 #include <QSet>
-#include <QStringBuilder>
 
 #include <algorithm>
 
@@ -67,7 +66,7 @@ std::vector<DirectoryEntry> sortedEntries(const QString &dir)
 {
     std::vector<DirectoryEntry> entries = listDirectory(dir);
     std::sort(entries.begin(), entries.end(),
-              [](const DirectoryEntry &a, const DirectoryEntry &b) { return a.name < b.name; });
+              [](const DirectoryEntry &a, const DirectoryEntry &b) { return a.name() < b.name(); });
     return entries;
 }
 
@@ -90,8 +89,13 @@ void CSongs::refresh()
     clear();
     m_rootDir = m_options.sourcedir;
     MV_TRACE("Scanning %s\n", qPrintable(m_rootDir));
-    scan(QString(), 0);
-    m_playlists.scan();
+    QStringList playlistFiles;
+    scan(QString(), 0, &playlistFiles);
+    // A scan cut short by the song limit has not seen every playlist.
+    if (getCount() >= maxSongs)
+        m_playlists.scan();
+    else
+        m_playlists.loadFiles(playlistFiles);
 }
 
 void CSongs::clear()
@@ -104,7 +108,7 @@ void CSongs::clear()
     m_titleHashes.reset();
 }
 
-void CSongs::scan(const QString &relative, int depth)
+void CSongs::scan(const QString &relative, int depth, QStringList *playlistFiles)
 {
     if (depth > 1)
         return;
@@ -115,12 +119,15 @@ void CSongs::scan(const QString &relative, int depth)
         if (getCount() >= maxSongs)
             return;
         if (entry.isDir) {
-            scan(relative.isEmpty() ? entry.name : relative + u'/' + entry.name, depth + 1);
-        } else if (isSongFile(entry.name)) {
+            const QString name = entry.name().toString();
+            scan(relative.isEmpty() ? name : relative + u'/' + name, depth + 1, playlistFiles);
+        } else if (isSongFile(entry.name())) {
             // The folder is the category: no need to work it out from the path.
-            auto song = std::make_unique<CSong>(QString(dir % u'/' % entry.name), relative, m_options);
+            auto song = std::make_unique<CSong>(entry.path, relative, m_options);
             song->setRenameListener(this);
             m_songs.push_back(std::move(song));
+        } else if (isPlaylistFile(entry.name())) {
+            playlistFiles->append(entry.path);
         }
     }
 }

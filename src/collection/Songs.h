@@ -91,7 +91,9 @@ public:
     void songTextChanged() override;
 
 private:
-    void scan(const QString &relative, int depth);
+    // Appends the songs of one folder (and, at the top, of its folders);
+    // the playlist files met on the way go to `playlistFiles`.
+    void scan(const QString &relative, int depth, QStringList *playlistFiles);
     CSong *findNext(const std::function<bool(const CSong &)> &matches, int *index);
     void buildTitleHashes();
     // A song of the same category (exactly) with the same text.

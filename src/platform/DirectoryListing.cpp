@@ -15,6 +15,7 @@ std::vector<DirectoryEntry> listDirectory(const QString &folder)
 {
     std::vector<DirectoryEntry> entries;
     const QByteArray path = QFile::encodeName(folder);
+    const QString prefix = folder + u'/';
     DIR *dir = opendir(path.constData());
     if (!dir)
         return entries;
@@ -28,7 +29,7 @@ std::vector<DirectoryEntry> listDirectory(const QString &folder)
             struct stat info;
             isDir = stat((path + '/' + name).constData(), &info) == 0 && S_ISDIR(info.st_mode);
         }
-        entries.push_back({QFile::decodeName(name), isDir});
+        entries.push_back({prefix + QFile::decodeName(name), prefix.size(), isDir});
     }
     closedir(dir);
     return entries;
@@ -42,7 +43,8 @@ std::vector<DirectoryEntry> listDirectory(const QString &folder)
     QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     while (it.hasNext()) {
         it.next();
-        entries.push_back({it.fileName(), it.fileInfo().isDir()});
+        const QString prefix = folder + u'/';
+        entries.push_back({prefix + it.fileName(), prefix.size(), it.fileInfo().isDir()});
     }
     return entries;
 }

@@ -4,10 +4,14 @@
 
 #include <vector>
 
-// One entry of a folder listing.
+// One entry of a folder listing: its full path ("folder/name"), with the
+// name as a view into it, so that a scan makes one string per file.
 struct DirectoryEntry {
-    QString name;
+    QString path;
+    qsizetype nameStart = 0;
     bool isDir = false;
+
+    QStringView name() const { return QStringView(path).sliced(nameStart); }
 };
 
 // The entries of `folder` (hidden ones included, "." and ".." not), in the

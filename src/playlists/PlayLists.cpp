@@ -6,14 +6,10 @@
 
 #include <algorithm>
 
-namespace {
-
-bool isPlaylistFile(const QString &name)
+bool isPlaylistFile(QStringView name)
 {
-    return name.endsWith(QLatin1String(".lst"), Qt::CaseInsensitive);
+    return name.endsWith(QStringView(u".lst"), Qt::CaseInsensitive);
 }
-
-} // namespace
 
 CPlayLists::CPlayLists(const COptions &options)
     : m_options(options)
@@ -29,14 +25,22 @@ void CPlayLists::scan()
     sortByName();
 }
 
+void CPlayLists::loadFiles(const QStringList &paths)
+{
+    m_playlists.clear();
+    for (const QString &path : paths)
+        loadFile(path);
+    sortByName();
+}
+
 void CPlayLists::loadFolder(const QString &folder, bool withSubFolders)
 {
     for (const DirectoryEntry &entry : listDirectory(folder)) {
-        const QString path = folder + u'/' + entry.name;
+        const QString &path = entry.path;
         if (entry.isDir) {
             if (withSubFolders)
                 loadFolder(path, false);
-        } else if (isPlaylistFile(entry.name)) {
+        } else if (isPlaylistFile(entry.name())) {
             loadFile(path);
         }
     }

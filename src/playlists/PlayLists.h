@@ -9,6 +9,9 @@
 
 class COptions;
 
+// A playlist file by its name: ".lst", any case.
+bool isPlaylistFile(QStringView name);
+
 // Every playlist of the song directory: the ".lst" files at its top level
 // and in its first-level folders, sorted by name (case ignored) after a scan
 // and after a create. Owned by the song collection, which scans them again
@@ -25,6 +28,9 @@ public:
 
     // Forgets every playlist and reads them again from the song directory.
     void scan();
+    // The same from files a scan of the song directory has already found
+    // (the song collection lists the folders once for songs and playlists).
+    void loadFiles(const QStringList &paths);
     // A new, empty playlist, saved at once at the top of the song directory
     // (it stays listed when the save failed).
     CPlayList &create(const QString &name);

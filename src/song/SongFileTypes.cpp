@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-bool isSongFile(const QString &name)
+bool isSongFile(QStringView name)
 {
     // Called for every file of a scan: no allocation here.
     if (name.contains(QStringView(u".chords.txt")))
