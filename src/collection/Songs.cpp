@@ -65,9 +65,29 @@ bool squeezedEqual(const QString &title1, const QString &subtitle1, const QStrin
 std::vector<DirectoryEntry> sortedEntries(const QString &dir)
 {
     std::vector<DirectoryEntry> entries = listDirectory(dir);
-    std::sort(entries.begin(), entries.end(),
-              [](const DirectoryEntry &a, const DirectoryEntry &b) { return a.name() < b.name(); });
-    return entries;
+    // The first four characters as one number settle most comparisons of a
+    // folder of thousands of names; the rest is compared only on a tie.
+    struct Keyed {
+        quint64 prefix;
+        DirectoryEntry *entry;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(entries.size());
+    for (DirectoryEntry &entry : entries) {
+        const QStringView name = entry.name();
+        quint64 prefix = 0;
+        for (qsizetype i = 0; i < 4; ++i)
+            prefix = prefix << 16 | (i < name.size() ? name[i].unicode() : 0);
+        keyed.push_back({prefix, &entry});
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        return a.prefix != b.prefix ? a.prefix < b.prefix : a.entry->name() < b.entry->name();
+    });
+    std::vector<DirectoryEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const Keyed &k : keyed)
+        sorted.push_back(std::move(*k.entry));
+    return sorted;
 }
 
 } // namespace

@@ -4,12 +4,32 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstring>
+
 #ifdef Q_OS_UNIX
 #include <dirent.h>
 #include <sys/stat.h>
 #endif
 
 #ifdef Q_OS_UNIX
+
+namespace {
+
+// `prefix` followed by a file name from the system, in one allocation: most
+// names are plain ASCII and are widened in place.
+QString withFileName(const QString &prefix, const char *name)
+{
+    const size_t length = std::strlen(name);
+    if (std::any_of(name, name + length, [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return prefix + QFile::decodeName(name);
+    QString path(prefix.size() + qsizetype(length), Qt::Uninitialized);
+    QChar *out = std::copy(prefix.cbegin(), prefix.cend(), path.data());
+    std::transform(name, name + length, out, [](char c) { return QChar(c); });
+    return path;
+}
+
+} // namespace
 
 std::vector<DirectoryEntry> listDirectory(const QString &folder)
 {
@@ -29,7 +49,7 @@ std::vector<DirectoryEntry> listDirectory(const QString &folder)
             struct stat info;
             isDir = stat((path + '/' + name).constData(), &info) == 0 && S_ISDIR(info.st_mode);
         }
-        entries.push_back({prefix + QFile::decodeName(name), prefix.size(), isDir});
+        entries.push_back({withFileName(prefix, name), prefix.size(), isDir});
     }
     closedir(dir);
     return entries;

@@ -6,8 +6,11 @@
 bool isSongFile(QStringView name)
 {
     // Called for every file of a scan: no allocation here.
-    if (name.contains(QStringView(u".chords.txt")))
-        return false;
+    // Dots are few: looking at each is cheaper than a substring search.
+    for (qsizetype dot = name.indexOf(u'.'); dot >= 0; dot = name.indexOf(u'.', dot + 1)) {
+        if (name.sliced(dot).startsWith(u".chords.txt"))
+            return false;
+    }
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot < 0)
         return false;
