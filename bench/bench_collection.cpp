@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include <memory>
 #include <random>
 
 namespace {
@@ -37,6 +38,19 @@ void BM_Refresh(benchmark::State &state)
     for (auto _ : state)
         collection.refresh();
     state.counters["songs"] = collection.getCount();
+}
+
+// The scan at start-up, with no earlier songs to destroy.
+void BM_FirstRefresh(benchmark::State &state)
+{
+    const GeneratedSongs &corpus = songs();
+    for (auto _ : state) {
+        auto collection = std::make_unique<CSongs>(corpus.options);
+        collection->refresh();
+        state.PauseTiming();
+        collection.reset();
+        state.ResumeTiming();
+    }
 }
 
 void BM_ReadAllFiles(benchmark::State &state)
@@ -122,6 +136,7 @@ void BM_AllTextsLoaded(benchmark::State &state)
 
 BENCHMARK(BM_FindListing)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Refresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstRefresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAllFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongListColumns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResolvePlaylist)->Unit(benchmark::kMillisecond);
