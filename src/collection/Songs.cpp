@@ -111,11 +111,7 @@ void CSongs::refresh()
     MV_TRACE("Scanning %s\n", qPrintable(m_rootDir));
     QStringList playlistFiles;
     scan(QString(), 0, &playlistFiles);
-    // A scan cut short by the song limit has not seen every playlist.
-    if (getCount() >= maxSongs)
-        m_playlists.scan();
-    else
-        m_playlists.loadFiles(playlistFiles);
+    m_playlists.loadFiles(playlistFiles);
 }
 
 void CSongs::clear()
@@ -136,12 +132,12 @@ void CSongs::scan(const QString &relative, int depth, QStringList *playlistFiles
     if (dir.isEmpty() || !QFileInfo(dir).isDir())
         return;
     for (const DirectoryEntry &entry : sortedEntries(dir)) {
-        if (getCount() >= maxSongs)
-            return;
+        // Past the song limit the walk goes on for the playlists only.
+        const bool full = getCount() >= maxSongs;
         if (entry.isDir) {
             const QString name = entry.name().toString();
             scan(relative.isEmpty() ? name : relative + u'/' + name, depth + 1, playlistFiles);
-        } else if (isSongFile(entry.name())) {
+        } else if (!full && isSongFile(entry.name())) {
             // The folder is the category: no need to work it out from the path.
             auto song = std::make_unique<CSong>(entry.path, relative, m_options);
             song->setRenameListener(this);

@@ -91,8 +91,8 @@ public:
     void songTextChanged() override;
 
 private:
-    // Appends the songs of one folder (and, at the top, of its folders);
-    // the playlist files met on the way go to `playlistFiles`.
+    // Appends the songs of one folder (and, at the top, of its folders), up
+    // to the limit; the playlist files met on the way go to `playlistFiles`.
     void scan(const QString &relative, int depth, QStringList *playlistFiles);
     CSong *findNext(const std::function<bool(const CSong &)> &matches, int *index);
     void buildTitleHashes();
