@@ -23,17 +23,18 @@
 namespace {
 
 // Runs the program in this process; `whileShown` runs once the main window
-// is up, and the window is closed after it.
-int runApp(COptions &options, const QStringList &arguments, const std::function<void(CMelvaneDlg *)> &whileShown = {})
+// is up (with the collection as start-up left it), and the window is closed after it.
+int runApp(COptions &options, const QStringList &arguments,
+           const std::function<void(CMelvaneDlg *, CSongs &, CChords &)> &whileShown = {})
 {
     CInstruments instruments(options);
     CChords chords(options, instruments);
     CSongs songs(options);
     CMelvaneApp app(options, chords, songs);
     QObject::connect(&app, &CMelvaneApp::mainWindowShown, &app, [&](CMelvaneDlg *window) {
-        QTimer::singleShot(0, window, [window, whileShown] {
+        QTimer::singleShot(0, window, [window, whileShown, &songs, &chords] {
             if (whileShown)
-                whileShown(window);
+                whileShown(window, songs, chords);
             window->close();
         });
     });
@@ -59,13 +60,19 @@ TEST_F(MelvaneAppTest, RunsTheWindowAndStoresItsSettings)
     const QString song = home.writeFile("Band/Set/Tune.pro", "{title:Tune}");
     COptions options;
     QString caption;
+    int scanned = -1;
+    QString instrument;
     EXPECT_EQ(runApp(options, {home.filePath("Band"), song},
-                     [&](CMelvaneDlg *window) {
+                     [&](CMelvaneDlg *window, CSongs &songs, CChords &chords) {
+                         scanned = songs.getCount();
+                         instrument = chords.name();
                          caption = window->windowTitle();
                          window->setGeometry(30, 40, 640, 480);
                      }),
               0);
     EXPECT_EQ(caption, "Melvane");
+    EXPECT_EQ(scanned, 1) << "the song directory given is scanned before the window shows";
+    EXPECT_EQ(instrument, "Guitar");
 
     COptions stored;
     stored.load();
@@ -95,7 +102,7 @@ TEST_F(MelvaneAppTest, ApplicationKeysPostCommandsToTheMainWindow)
     COptions options;
     QList<int> commands;
     bool stillOpenAfterEscape = false;
-    runApp(options, {}, [&](CMelvaneDlg *window) {
+    runApp(options, {}, [&](CMelvaneDlg *window, CSongs &, CChords &) {
         QObject::connect(window, &CMelvaneDlg::commandReceived, [&](int id) { commands.append(id); });
         QWindow *handle = window->windowHandle();
         QTest::keyClick(handle, Qt::Key_Plus, Qt::ControlModifier);
@@ -117,7 +124,7 @@ TEST_F(MelvaneAppTest, SecondInstanceHandsOverItsCommandLine)
     QStringList received;
     int secondExit = -2;
     bool settingsWrittenBySecond = true;
-    runApp(options, {}, [&](CMelvaneDlg *window) {
+    runApp(options, {}, [&](CMelvaneDlg *window, CSongs &, CChords &) {
         QSignalSpy spy(&window->instanceChecker(), &CInstanceChecker::commandLineReceived);
         QProcess second;
         second.start(QStringLiteral(MELVANE_BINARY), {folder});
