@@ -12,7 +12,6 @@
 #include "song/TextFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <tuple>
@@ -129,11 +128,10 @@ bool CChords::save()
         if (chord.defined || chord.favourite)
             text += writeChordDefinition(chord) + QStringLiteral("\r\n");
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !writeTextFile(file, text, m_options->writeNonUnicode != 0)
-        || !file.commit()) {
-        MV_TRACE("Can't write chord file %s: %s\n", qUtf8Printable(path), qUtf8Printable(file.errorString()));
-        showMessage(formatMessage(loadString(stringCantWriteFile), {path, file.errorString()}), UserPrompt::Icon::Error);
+    QString error;
+    if (!saveTextFile(path, text, m_options->writeNonUnicode != 0, &error)) {
+        MV_TRACE("Can't write chord file %s: %s\n", qUtf8Printable(path), qUtf8Printable(error));
+        showMessage(formatMessage(loadString(stringCantWriteFile), {path, error}), UserPrompt::Icon::Error);
         return false;
     }
     return true;

@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -241,19 +240,7 @@ bool CPlayList::save(const QString &subFolder)
 
 bool CPlayList::writeFile(QString *error) const
 {
-    const QFileInfo existing(m_path);
-    // The replacing rename would otherwise override a write-protected file.
-    if (existing.exists() && !existing.isWritable()) {
-        *error = qt_error_string(EACCES);
-        return false;
-    }
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || !writeTextFile(file, fileText(), m_options->writeNonUnicode != 0)
-        || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return saveTextFile(m_path, fileText(), m_options->writeNonUnicode != 0, error);
 }
 
 bool CPlayList::addSong(const CSong &song)

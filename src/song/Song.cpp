@@ -282,21 +282,9 @@ void CSong::createFolders() const
 
 bool CSong::writeFile(QString *error) const
 {
-    const QFileInfo existing(m_path);
-    // The replacing rename would otherwise override a write-protected song.
-    if (existing.exists() && !existing.isWritable()) {
-        *error = qt_error_string(EACCES);
-        return false;
-    }
-    QSaveFile file(m_path);
     // getText(): a song saved before its text was ever read keeps its file's
     // content instead of being emptied.
-    if (!file.open(QIODevice::WriteOnly) || !writeTextFile(file, getText(), m_options->writeNonUnicode != 0)
-        || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return saveTextFile(m_path, getText(), m_options->writeNonUnicode != 0, error);
 }
 
 bool CSong::save()

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -256,10 +255,7 @@ bool CSong::exportTo(const QString &path, ExportFormat format, QString *error) c
     if (m_isPdf) {
         reason = QStringLiteral("a PDF has no text to export");
     } else {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly)
-            || !writeTextFile(file, exportText(format), m_options->writeNonUnicode != 0) || !file.commit())
-            reason = file.errorString();
+        saveTextFile(path, exportText(format), m_options->writeNonUnicode != 0, &reason);
     }
     if (reason.isEmpty())
         return true;

@@ -4,10 +4,13 @@
 #include "platform/Trace.h"
 
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QIODevice>
+#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -167,4 +170,19 @@ QString normalizeLineEnds(const QString &text)
     }
     std::copy(run, end, out);
     return result;
+}
+
+bool saveTextFile(const QString &path, QStringView text, bool nonUnicode, QString *error)
+{
+    const QFileInfo existing(path);
+    if (existing.exists() && !existing.isWritable()) {
+        *error = qt_error_string(EACCES);
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !writeTextFile(file, text, nonUnicode) || !file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
 }

@@ -23,5 +23,12 @@ QString readTextFile(QIODevice &file);
 // Returns false when the device took fewer bytes than it was given.
 bool writeTextFile(QIODevice &file, QStringView text, bool nonUnicode);
 
+// Writes `text` as writeTextFile does into a new file that replaces `path`
+// only once it is complete, so a failure part-way (full disk, crash) never
+// leaves a truncated file. A write-protected file is refused, since the
+// replacing rename would otherwise override its protection. False, with the
+// system's reason in `error`, when nothing was replaced.
+bool saveTextFile(const QString &path, QStringView text, bool nonUnicode, QString *error);
+
 // CR LF, lone CR and lone LF all become CR LF; LF CR is two line breaks.
 QString normalizeLineEnds(const QString &text);
