@@ -1,32 +1,10 @@
 #include "support/TestHome.h"
+#include "support/ToolProcess.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
-namespace {
-
-struct ToolResult {
-    int exitCode = -1;
-    QList<QJsonObject> objects;
-};
-
-ToolResult runTool(const QStringList &arguments)
-{
-    QProcess tool;
-    tool.start(QStringLiteral(MELVANE_TOOL), arguments);
-    tool.waitForFinished(60000);
-    ToolResult result;
-    result.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
-    for (const QByteArray &line : tool.readAllStandardOutput().split('\n')) {
-        if (!line.isEmpty())
-            result.objects << QJsonDocument::fromJson(line).object();
-    }
-    return result;
-}
-
-} // namespace
 
 using ChorddbCommandTest = HomeTest;
 
@@ -35,7 +13,7 @@ TEST_F(ChorddbCommandTest, PrintsTheShippedAndTheUsersFingeringsOfANamedChord)
 {
     const QString songs = home.filePath(QStringLiteral("Songs"));
     home.writeFile(QStringLiteral("Songs/Guitar.chords.txt"), "# E A D G B E\r\nDb 0 x 4 6 6 6 4\r\n");
-    ToolResult result = runTool({"--songdir", songs, "--instrument", "Guitar", "chorddb", "Db"});
+    ToolOutput result = runTool({"--songdir", songs, "--instrument", "Guitar", "chorddb", "Db"});
     ASSERT_EQ(result.exitCode, 0);
     ASSERT_GE(result.objects.size(), 3);
 
@@ -56,7 +34,7 @@ TEST_F(ChorddbCommandTest, PrintsTheShippedAndTheUsersFingeringsOfANamedChord)
 
 TEST_F(ChorddbCommandTest, WithoutNamesListsTheWholeDatabaseOfTheInstrument)
 {
-    const ToolResult result = runTool({"--instrument", "Ukulele_C", "chorddb"});
+    const ToolOutput result = runTool({"--instrument", "Ukulele_C", "chorddb"});
     ASSERT_EQ(result.exitCode, 0);
     ASSERT_GT(result.objects.size(), 1000);
     EXPECT_EQ(result.objects.last()["strings"].toInt(), 4);

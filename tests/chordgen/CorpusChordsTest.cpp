@@ -2,31 +2,18 @@
 #include "chords/ChordNames.h"
 #include "song/SongFileTypes.h"
 #include "support/TestHome.h"
+#include "support/ToolProcess.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSet>
 
 #include <algorithm>
 #include <iostream>
 
 namespace {
-
-QList<QJsonObject> runTool(const QStringList &arguments)
-{
-    QProcess tool;
-    tool.start(QStringLiteral(MELVANE_TOOL), arguments);
-    tool.waitForFinished(120000);
-    QList<QJsonObject> objects;
-    for (const QByteArray &line : tool.readAllStandardOutput().split('\n')) {
-        if (!line.isEmpty())
-            objects << QJsonDocument::fromJson(line).object();
-    }
-    return objects;
-}
 
 // The distinct chord names the corpus songs use, as `info` reports them.
 QStringList corpusChordNames(const QString &corpus)
@@ -39,7 +26,7 @@ QStringList corpusChordNames(const QString &corpus)
             files << file;
     }
     QStringList names;
-    for (const QJsonObject &song : runTool(QStringList{QStringLiteral("info")} + files)) {
+    for (const QJsonObject &song : runTool(QStringList{QStringLiteral("info")} + files).objects) {
         for (const QJsonValue &chord : song[QLatin1String("chords")].toArray())
             names << chord.toString();
     }
@@ -87,7 +74,7 @@ TEST_F(CorpusChordsTest, EveryGeneratedChordOfTheCorpusHasAGuitarFingering)
     ASSERT_FALSE(generated.isEmpty());
 
     QSet<QString> fingered;
-    for (const QJsonObject &line : runTool(QStringList{"--instrument", "Guitar", "chorddb"} + generated)) {
+    for (const QJsonObject &line : runTool(QStringList{"--instrument", "Guitar", "chorddb"} + generated).objects) {
         if (line.contains(QLatin1String("name")))
             fingered << line[QLatin1String("name")].toString();
     }

@@ -1,36 +1,11 @@
 #include "support/TestHome.h"
+#include "support/ToolProcess.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
-namespace {
-
-struct ToolOutput {
-    int exitCode = -1;
-    bool finished = false;
-    QList<QJsonObject> objects;
-    QByteArray err;
-};
-
-ToolOutput runInfo(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(MELVANE_TOOL), arguments);
-    ToolOutput output;
-    output.finished = process.waitForFinished(120000);
-    output.exitCode = process.exitCode();
-    output.err = process.readAllStandardError();
-    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
-        if (!line.isEmpty())
-            output.objects << QJsonDocument::fromJson(line).object();
-    }
-    return output;
-}
-
-} // namespace
 
 using InfoToolTest = HomeTest;
 
@@ -41,7 +16,7 @@ TEST_F(InfoToolTest, PrintsEveryFieldOfASong)
                                         "{title: Tune}\n{artist: Band}\n{time: 3/4}\n{duration: 4:05}\n{tempo: 120}\n"
                                         "{pause: 1.5}{tag: Rock}{tag: Slow}{musicpath: Rock/tune.mp3}\n"
                                         "{instrument-anna: ukulele}{tuning: DADGAD}{capo-anna: 3}\n[G]La [D7]la [4]");
-    const ToolOutput output = runInfo({"--songdir", songs, "--user", "anna", "info", path, home.filePath("none.pro")});
+    const ToolOutput output = runTool({"--songdir", songs, "--user", "anna", "info", path, home.filePath("none.pro")});
     EXPECT_EQ(output.exitCode, 2);
     EXPECT_TRUE(output.err.contains("none.pro: No such file or directory")) << output.err.toStdString();
     ASSERT_EQ(output.objects.size(), 1);
@@ -66,7 +41,7 @@ TEST_F(InfoToolTest, EveryCorpusFileGoesThrough)
         GTEST_SKIP() << "no corpus at " << corpus.toStdString();
     files.sort();
 
-    const ToolOutput output = runInfo(QStringList{"--songdir", corpus, "info"} + files);
+    const ToolOutput output = runTool(QStringList{"--songdir", corpus, "info"} + files);
     ASSERT_TRUE(output.finished);
     EXPECT_EQ(output.exitCode, 0) << output.err.toStdString();
     EXPECT_TRUE(output.err.isEmpty()) << output.err.toStdString();
@@ -84,7 +59,7 @@ TEST_F(InfoToolTest, MarkedIsReadFromTheFile)
 {
     const QString marked = home.writeFile(QStringLiteral("a.pro"), "{title: A}\n{marked: TRUE}");
     const QString unmarked = home.writeFile(QStringLiteral("b.pro"), "{title: B}\n{marked: false}");
-    const ToolOutput output = runInfo({"info", marked, unmarked});
+    const ToolOutput output = runTool({"info", marked, unmarked});
     ASSERT_EQ(output.objects.size(), 2);
     EXPECT_TRUE(output.objects.at(0).value("marked").toBool());
     EXPECT_FALSE(output.objects.at(1).value("marked").toBool());

@@ -1,6 +1,6 @@
 #include "support/TestHome.h"
+#include "support/ToolProcess.h"
 
-#include <QProcess>
 
 namespace {
 
@@ -11,15 +11,8 @@ struct BatchResult {
 
 BatchResult runBatch(const QByteArray &input)
 {
-    QProcess process;
-    process.start(QStringLiteral(MELVANE_TOOL), {"chord", "--batch"});
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(30000);
-    QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return {process.exitCode(), lines};
+    const ToolOutput output = runTool({"chord", "--batch"}, input);
+    return {output.exitCode, output.lines()};
 }
 
 } // namespace

@@ -1,31 +1,12 @@
 #include "playlists/PalmFixture.h"
 #include "support/TestHome.h"
+#include "support/ToolProcess.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 namespace {
-
-struct ToolResult {
-    int exitCode;
-    QList<QJsonObject> objects;
-    QByteArray err;
-};
-
-ToolResult runTool(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(MELVANE_TOOL), arguments);
-    process.waitForFinished(30000);
-    ToolResult result{process.exitCode(), {}, process.readAllStandardError()};
-    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
-        if (!line.isEmpty())
-            result.objects << QJsonDocument::fromJson(line).object();
-    }
-    return result;
-}
 
 QJsonObject parse(const char *json)
 {
@@ -41,7 +22,7 @@ TEST_F(PlaylistPdbCommandTest, PlaylistPrintsNameAndEntries)
     const QString gig = home.writeFile(
         "Gig.lst", "Gig\r\nAmazing Grace - Traditional\r\n#Break%2C 5 min\r\nSong.pdf\r\nA - B - C [Em]\r\n");
     const QString missing = home.filePath("missing.lst");
-    const ToolResult result = runTool({"playlist", gig, missing});
+    const ToolOutput result = runTool({"playlist", gig, missing});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_TRUE(result.err.contains("missing.lst: No such file or directory"));
     ASSERT_EQ(result.objects.size(), 1);
@@ -70,7 +51,7 @@ TEST_F(PlaylistPdbCommandTest, PdbPrintsSongsOrRecordLengths)
     const QString songFile = home.writeFile("songs.pdb", songs.bytes());
     const QString chordFile = home.writeFile("chords.pdb", chords.bytes());
     const QString short_ = home.writeFile("short.pdb", songs.bytes().left(70));
-    const ToolResult result = runTool({"pdb", songFile, chordFile, short_});
+    const ToolOutput result = runTool({"pdb", songFile, chordFile, short_});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_TRUE(result.err.contains("short.pdb: Not a valid Palm database")) << result.err.constData();
     ASSERT_EQ(result.objects.size(), 2);

@@ -1,4 +1,5 @@
 #include "support/TestHome.h"
+#include "support/ToolProcess.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -8,16 +9,6 @@
 
 namespace {
 
-QList<QJsonObject> jsonLines(const QByteArray &text)
-{
-    QList<QJsonObject> objects;
-    for (const QByteArray &line : text.split('\n')) {
-        if (!line.isEmpty())
-            objects << QJsonDocument::fromJson(line).object();
-    }
-    return objects;
-}
-
 struct ScanResult {
     int exitCode = -1;
     QList<QJsonObject> songs;
@@ -26,12 +17,10 @@ struct ScanResult {
 
 ScanResult scan(const QString &songDirectory)
 {
-    QProcess tool;
-    tool.start(QStringLiteral(MELVANE_TOOL), {"--songdir", songDirectory, "scan"});
-    tool.waitForFinished(120000);
+    const ToolOutput output = runTool({"--songdir", songDirectory, "scan"});
     ScanResult result;
-    result.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
-    result.songs = jsonLines(tool.readAllStandardOutput());
+    result.exitCode = output.exitCode;
+    result.songs = output.objects;
     if (!result.songs.isEmpty())
         result.summary = result.songs.takeLast();
     return result;
@@ -84,9 +73,7 @@ TEST_F(ScanCommandTest, ScansEveryCorpusFolder)
 
 TEST_F(ScanCommandTest, MissingSongDirectoryIsAnInputError)
 {
-    QProcess tool;
-    tool.start(QStringLiteral(MELVANE_TOOL), {"--songdir", home.filePath("none"), "scan"});
-    tool.waitForFinished(30000);
-    EXPECT_EQ(tool.exitCode(), 2);
-    EXPECT_TRUE(tool.readAllStandardError().contains("none: No such directory"));
+    const ToolOutput output = runTool({"--songdir", home.filePath("none"), "scan"});
+    EXPECT_EQ(output.exitCode, 2);
+    EXPECT_TRUE(output.err.contains("none: No such directory"));
 }

@@ -1,30 +1,13 @@
 #include "support/TestHome.h"
+#include "support/ToolProcess.h"
 
-#include <QProcess>
 
-namespace {
-
-struct ToolResult {
-    int exitCode;
-    QByteArray out;
-    QByteArray err;
-};
-
-ToolResult runTool(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(MELVANE_TOOL), arguments);
-    process.waitForFinished(30000);
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
-
-} // namespace
 
 using ToolTest = HomeTest;
 
 TEST_F(ToolTest, HelpGoesToStdoutWithSuccess)
 {
-    const ToolResult result = runTool({"--help"});
+    const ToolOutput result = runTool({"--help"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(result.out.startsWith("Usage: melvane-tool [GLOBAL OPTIONS] SUBCOMMAND"));
     EXPECT_TRUE(result.out.contains("--settings FILE"));
@@ -42,7 +25,7 @@ TEST_F(ToolTest, UsageErrorsExitOneWithAMessage)
         {"--settings", home.filePath("missing.ini"), "info", "x.pro"},
     };
     for (const QStringList &arguments : cases) {
-        const ToolResult result = runTool(arguments);
+        const ToolOutput result = runTool(arguments);
         EXPECT_EQ(result.exitCode, 1) << arguments.join(' ').toStdString();
         EXPECT_TRUE(result.out.isEmpty());
         EXPECT_TRUE(result.err.startsWith("melvane-tool: ")) << result.err.toStdString();
@@ -62,7 +45,7 @@ TEST_F(ToolTest, TransposeAndNashvilleWriteWhereTheyAreTold)
     const QString a = home.writeFile("a.pro", song);
     const QString b = home.writeFile("b.pro", "[G] [C]");
 
-    ToolResult result = runTool({"transpose", "--steps", "-1", a});
+    ToolOutput result = runTool({"transpose", "--steps", "-1", a});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, "{title: T}\r\n{key: A}\r\n[A]La [E/G#]la\r\n");
     EXPECT_EQ(readAll(a), song) << "standard output only";
@@ -98,7 +81,7 @@ TEST_F(ToolTest, RewritingSubcommandsRefuseUnclearRequests)
         {"nashville", "--to", "--from", a},
     };
     for (const QStringList &arguments : cases) {
-        const ToolResult result = runTool(arguments);
+        const ToolOutput result = runTool(arguments);
         EXPECT_EQ(result.exitCode, 1) << arguments.join(' ').toStdString();
         EXPECT_TRUE(result.out.isEmpty());
     }
@@ -119,7 +102,7 @@ TEST_F(ToolTest, ExportAndTab2choPrintOrWriteTheConvertedSong)
         {{"tab2cho", tab}, "{c:Chorus}\r\n[G]Hello [C]World\r\n"},
     };
     for (const auto &c : cases) {
-        const ToolResult result = runTool(c.arguments);
+        const ToolOutput result = runTool(c.arguments);
         EXPECT_EQ(result.exitCode, 0) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(result.out, c.out);
         EXPECT_TRUE(result.err.isEmpty());
@@ -127,7 +110,7 @@ TEST_F(ToolTest, ExportAndTab2choPrintOrWriteTheConvertedSong)
 
     // --format decides, whatever the name of the output file says.
     const QString out = home.writeFile("out.pro", "older");
-    const ToolResult written = runTool({"export", "--format", "tab", song, "--out", out});
+    const ToolOutput written = runTool({"export", "--format", "tab", song, "--out", out});
     EXPECT_EQ(written.exitCode, 0);
     EXPECT_TRUE(written.out.isEmpty());
     EXPECT_EQ(readAll(out), "T\r\nG     C\r\nHello World\r\n");
@@ -149,7 +132,7 @@ TEST_F(ToolTest, ExportAndTab2choRefuseUnclearRequestsAndNameUnreadableFiles)
         {"tab2cho", "--bogus"},
     };
     for (const QStringList &arguments : usage) {
-        const ToolResult result = runTool(arguments);
+        const ToolOutput result = runTool(arguments);
         EXPECT_EQ(result.exitCode, 1) << arguments.join(' ').toStdString();
         EXPECT_TRUE(result.out.isEmpty());
     }
@@ -166,7 +149,7 @@ TEST_F(ToolTest, ExportAndTab2choRefuseUnclearRequestsAndNameUnreadableFiles)
         {{"export", "--format", "tab", song, "--out", badOut}, badOut},
     };
     for (const auto &c : unreadable) {
-        const ToolResult result = runTool(c.arguments);
+        const ToolOutput result = runTool(c.arguments);
         EXPECT_EQ(result.exitCode, 2) << c.arguments.join(' ').toStdString();
         EXPECT_TRUE(result.err.startsWith(("melvane-tool: " + c.named + ": ").toUtf8())) << result.err.toStdString();
         EXPECT_EQ(result.err.count('\n'), 1);
