@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QRect>
+
+#include <memory>
+#include <optional>
+
+class COptions;
+class CInstruments;
+class CChords;
+class CRender;
+class CSong;
+struct AutoscrollPause;
+
+// The song drawn in one or more columns, zoomed to fit when auto-zoom is on.
+// Each layout draws the whole song once into an off-screen image; painting
+// and scrolling only copy pixels from it.
+class CSongCanvas : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    CSongCanvas(COptions &options, CInstruments &instruments, CChords &chords,
+                QWidget *parent = nullptr);
+    ~CSongCanvas() override;
+
+    void setSong(CSong *song) { m_song = song; }
+    CSong *song() const { return m_song; }
+    // Lays the song out for the current size and settings, scrolled to the top.
+    void layoutSong(int markStart = 0, int markLength = 0);
+
+    CRender &render() { return *m_render; }
+    const CRender &render() const { return *m_render; }
+
+    // Results of the last layout.
+    int columnCount() const { return m_columns; }
+    int zoomStep() const { return m_zoomStep; }
+    int songHeight() const { return m_songHeight; }   // pixels, 0 with nothing laid out
+    int scrollHeight() const { return m_scrollHeight; }
+    bool isScrollable() const { return m_scrollable; }
+    int layoutCount() const { return m_layoutCount; }
+
+    int scrollPosition() const;
+    int maximumScrollPosition() const;
+    // Sets the position, kept inside the scroll range; true when it had to be kept.
+    bool setScrollPosition(int position);
+    // Moves by `delta` pixels as the arrow keys do; true when an end stopped it.
+    bool lineScroll(int delta);
+    void scrollToTextPosition(int position);
+
+    // The first pause whose band holds the scroll position `y` (pixels).
+    std::optional<AutoscrollPause> pauseAtScrollPosition(int y) const;
+
+    // The dotted chord mark, in viewport pixels; empty when none.
+    QRect markRect() const { return m_markRect; }
+
+signals:
+    void commandRequested(int commandId);
+    void chordClicked(const QString &chordName);
+    void emptyAreaClicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    QSize initRender(int scale);
+    int columnsFor(QSize songSize, int clientHeight) const;
+    void autoZoom(QSize &songSize);
+    void updateScrollRange();
+    void drawBuffer(int markStart, int markLength);
+    QPoint songPoint(QPoint viewportPoint) const;
+    void setMark(const QRect &rect, bool pressed);
+    void clearMark();
+    void clickAt(QPoint viewportPoint);
+    void openLink(const QString &target) const;
+    QColor backgroundColour() const;
+
+    COptions &m_options;
+    std::unique_ptr<CRender> m_render;
+    CSong *m_song = nullptr;
+    QImage m_buffer;
+    QRect m_markRect;
+    bool m_markPressed = false;
+    int m_columns = 1;
+    int m_columnWidth = 0;
+    int m_zoomStep = 0;
+    int m_songHeight = 0;
+    int m_scrollHeight = 0;
+    bool m_scrollable = false;
+    int m_layoutCount = 0;
+};
