@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QRect>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@ class CInstruments;
 class CChords;
 class CRender;
 class CSong;
+class QPainter;
 struct AutoscrollPause;
 
 // The song drawn in one or more columns, zoomed to fit when auto-zoom is on.
@@ -55,10 +57,16 @@ public:
     // The dotted chord mark, in viewport pixels; empty when none.
     QRect markRect() const { return m_markRect; }
 
+    // What a song link opens: a URL as it stands, a path as a file URL
+    // (relative paths from `songDirectory`).
+    static QUrl linkUrl(const QString &target, const QString &songDirectory);
+
 signals:
     void commandRequested(int commandId);
     void chordClicked(const QString &chordName);
     void emptyAreaClicked();
+    // The viewport changed size; the owner lays the song out again.
+    void resized();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -76,7 +84,11 @@ private:
     void autoZoom(QSize &songSize);
     void updateScrollRange();
     void drawBuffer(int markStart, int markLength);
+    void drawSong(QPainter &painter, int markStart, int markLength);
     QPoint songPoint(QPoint viewportPoint) const;
+    std::optional<QRect> chordRectAt(QPoint viewportPoint) const;
+    bool overActiveArea(QPoint viewportPoint) const;
+    QString chordNameForClick(const QString &name) const;
     void setMark(const QRect &rect, bool pressed);
     void clearMark();
     void clickAt(QPoint viewportPoint);
@@ -89,6 +101,10 @@ private:
     QImage m_buffer;
     QRect m_markRect;
     bool m_markPressed = false;
+    int m_markStart = 0;   // the Find mark, kept for drawing without a buffer
+    int m_markLength = 0;
+    bool m_inLayout = false;
+    QSize m_layoutSize;
     int m_columns = 1;
     int m_columnWidth = 0;
     int m_zoomStep = 0;

@@ -1,43 +1,403 @@
 #include "ui/SongViewDlg.h"
 
+#include "CommandIds.h"
+#include "app/Options.h"
+#include "chords/ChordNames.h"
+#include "platform/StringTable.h"
+#include "platform/Trace.h"
+#include "render/Render.h"
+#include "song/Song.h"
+#include "ui/ScrollSpeed.h"
 #include "ui/SongCanvas.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPdfDocument>
+#include <QPdfPageNavigator>
+#include <QPdfView>
+#include <QResizeEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int tickMilliseconds = 30;
+// A tick that comes much later than planned (a stalled machine, a debugger)
+// moves at most this much time's worth, so the song never jumps away.
+constexpr qint64 longestTick = 1000;
+constexpr int manualScrollThreshold = 5;
+constexpr int longestPauseMs = 24 * 3600 * 1000;
+constexpr int viewerMissingId = 1071;
+
+} // namespace
 
 CSongViewDlg::CSongViewDlg(COptions &options, CInstruments &instruments, CChords &chords,
                            QWidget *parent)
-    : QWidget(parent), m_options(options)
+    : QWidget(parent),
+      m_options(options),
+      m_canvas(new CSongCanvas(options, instruments, chords, this)),
+      m_viewerMissing(new QLabel(this)),
+      m_pauseLabel(new QLabel(this)),
+      m_scrollTimer(new QTimer(this)),
+      m_pauseTimer(new QTimer(this)),
+      m_tempo(std::clamp(options.autoscrolltempo, minimumTempo, maximumTempo))
 {
-    Q_UNUSED(instruments);
-    Q_UNUSED(chords);
+    m_viewerMissing->setText(loadString(viewerMissingId));
+    m_viewerMissing->setAlignment(Qt::AlignCenter);
+    m_viewerMissing->setWordWrap(true);
+    m_viewerMissing->hide();
+
+    m_pauseLabel->setObjectName(QStringLiteral("PauseLabel"));
+    m_pauseLabel->setAutoFillBackground(true);
+    m_pauseLabel->setFrameShape(QFrame::Box);
+    m_pauseLabel->setMargin(4);
+    m_pauseLabel->setText(QString::asprintf("Pause %.1f s", 88.8)); // sized for the widest text
+    m_pauseLabel->adjustSize();
+    m_pauseLabel->hide();
+
+    m_scrollTimer->setTimerType(Qt::PreciseTimer);
+    m_scrollTimer->setInterval(tickMilliseconds);
+    connect(m_scrollTimer, &QTimer::timeout, this, &CSongViewDlg::autoScrollTick);
+    m_pauseTimer->setSingleShot(true);
+    connect(m_pauseTimer, &QTimer::timeout, this, &CSongViewDlg::endAutoScrollPause);
+
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    m_clock = [clock] { return clock->elapsed(); };
+
+    connect(m_canvas, &CSongCanvas::commandRequested, this, &CSongViewDlg::commandRequested);
+    connect(m_canvas, &CSongCanvas::chordClicked, this, &CSongViewDlg::chordClicked);
+    connect(m_canvas, &CSongCanvas::resized, this, &CSongViewDlg::relayout);
+    connect(m_canvas, &CSongCanvas::emptyAreaClicked, this, [this] {
+        if (isFullScreen && isFullScreen())
+            emit commandRequested(ID_FULLSCREEN);
+    });
+    m_canvas->setFocus();
 }
 
 CSongViewDlg::~CSongViewDlg() = default;
 
-void CSongViewDlg::setSong(CSong *song, int, int) { m_song = song; }
-void CSongViewDlg::relayout() {}
-void CSongViewDlg::setTransposition(int steps) { m_steps = steps; }
-void CSongViewDlg::setCapo(int capo) { m_capo = capo; }
-void CSongViewDlg::setAccidentals(bool flats, bool sharps) { m_flats = flats; m_sharps = sharps; }
-int CSongViewDlg::getTransposition(QChar *accidental) const
+void CSongViewDlg::setSong(CSong *song, int markStart, int markLength)
 {
-    if (accidental)
-        *accidental = m_flats ? QChar('b') : m_sharps ? QChar('#') : QChar();
+    stopAutoScroll();
+    if (song && song != m_song) {
+        // A new song starts at its own capo and the key's own accidentals.
+        m_capo = song->getCapo();
+        m_flats = m_sharps = false;
+        m_canvas->render().setOriginalKey(m_capo);
+        m_canvas->render().setAccidentalPreference(false, false);
+    }
+    resetLastPause();
+    m_song = song;
+    if (song && song->isPdf())
+        showPdf();
+    else
+        showText(markStart, markLength);
+}
+
+void CSongViewDlg::showText(int markStart, int markLength)
+{
+    m_viewerMissing->hide();
+    if (m_pdfView)
+        m_pdfView->hide();
+    m_canvas->show();
+    m_canvas->setSong(m_song);
+    m_canvas->layoutSong(markStart, markLength);
+
+    m_tempo = m_options.autoscrolltempo;
+    if (m_song) {
+        if (m_song->getDuration() > 0)
+            m_tempo = autoScrollTempoForTime(m_song->getDuration());
+        else if (m_song->getTempo() > 0)
+            m_tempo = m_song->getTempo();
+    }
+    m_tempo = std::clamp(m_tempo, minimumTempo, maximumTempo);
+}
+
+bool CSongViewDlg::ensurePdfViewer()
+{
+    if (m_pdfView)
+        return true;
+    m_pdfDocument = new QPdfDocument(this);
+    m_pdfView = new QPdfView(this);
+    m_pdfView->setObjectName(QStringLiteral("PdfViewer"));
+    m_pdfView->setDocument(m_pdfDocument);
+    m_pdfView->setPageMode(QPdfView::PageMode::SinglePage);
+    m_pdfView->setZoomMode(QPdfView::ZoomMode::FitInView);
+    m_pdfView->setGeometry(rect());
+    return true;
+}
+
+void CSongViewDlg::showPdf()
+{
+    m_canvas->setSong(nullptr);
+    m_canvas->hide();
+    if (!ensurePdfViewer()) {
+        MV_TRACE("Failed to create adobe wnd");
+        m_viewerMissing->show();
+        return;
+    }
+    const QString path = m_song->getPath();
+    const QPdfDocument::Error error = m_pdfDocument->load(path);
+    if (error != QPdfDocument::Error::None || m_pdfDocument->pageCount() < 1) {
+        MV_TRACE("Could not load PDF %s", qUtf8Printable(path));
+        m_pdfView->hide();
+        m_viewerMissing->show();
+        return;
+    }
+    m_viewerMissing->hide();
+    m_pdfView->pageNavigator()->jump(0, QPointF(), 0);
+    m_pdfView->show();
+    m_pdfView->setFocus();
+}
+
+bool CSongViewDlg::isPdfShown() const
+{
+    return m_song && m_song->isPdf() && m_pdfView && !m_pdfView->isHidden();
+}
+
+void CSongViewDlg::relayout()
+{
+    MV_TRACE("CSongViewDlg::refresh");
+    if (m_song && m_song->isPdf())
+        return;
+    m_canvas->layoutSong();
+    // The song's height may have changed; scrolling goes on from the top.
+    if (m_autoScrolling && !m_pauseTimer->isActive())
+        m_scrollSpeed = computeSpeed();
+}
+
+void CSongViewDlg::relayoutIfShown()
+{
+    if (isVisible())
+        relayout();
+}
+
+void CSongViewDlg::setTransposition(int steps)
+{
+    const int before = effectiveTransposition();
+    m_steps = steps;
+    m_canvas->render().setTargetKey(steps);
+    if (effectiveTransposition() != before)
+        relayoutIfShown();
+}
+
+void CSongViewDlg::setCapo(int capo)
+{
+    const int before = effectiveTransposition();
+    m_capo = capo;
+    m_canvas->render().setOriginalKey(capo);
+    if (effectiveTransposition() != before)
+        relayoutIfShown();
+}
+
+void CSongViewDlg::setAccidentals(bool flats, bool sharps)
+{
+    m_flats = flats;
+    m_sharps = sharps;
+    m_canvas->render().setAccidentalPreference(flats, sharps);
+    relayoutIfShown();
+}
+
+QChar CSongViewDlg::accidental() const
+{
+    return m_flats ? QChar(u'b') : m_sharps ? QChar(u'#') : QChar();
+}
+
+int CSongViewDlg::getTransposition(QChar *accidentalOut) const
+{
+    if (accidentalOut)
+        *accidentalOut = accidental();
     return m_steps;
 }
-int CSongViewDlg::effectiveTransposition() const { return m_steps - m_capo; }
-QString CSongViewDlg::transposedKeyText() const { return QString(); }
-void CSongViewDlg::scrollToTextPosition(int) {}
-void CSongViewDlg::startAutoScroll() {}
-void CSongViewDlg::stopAutoScroll() {}
-bool CSongViewDlg::isAutoScrollPaused() const { return false; }
-void CSongViewDlg::setTempo(int tempo) { m_tempo = tempo; }
-double CSongViewDlg::computeSpeed() const { return 0; }
-int CSongViewDlg::autoScrollTempoForTime(int) const { return 1; }
-int CSongViewDlg::autoScrollTimeForTempo(int) const { return 0; }
-void CSongViewDlg::focusCanvas() {}
-bool CSongViewDlg::isPdfShown() const { return false; }
-void CSongViewDlg::setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
-void CSongViewDlg::autoScrollTick() {}
-void CSongViewDlg::endAutoScrollPause() {}
-void CSongViewDlg::resizeEvent(QResizeEvent *event) { QWidget::resizeEvent(event); }
-void CSongViewDlg::showEvent(QShowEvent *event) { QWidget::showEvent(event); }
-bool CSongViewDlg::eventFilter(QObject *watched, QEvent *event) { return QWidget::eventFilter(watched, event); }
+
+int CSongViewDlg::effectiveTransposition() const
+{
+    return m_steps - m_capo;
+}
+
+QString CSongViewDlg::transposedKeyText() const
+{
+    if (!m_song)
+        return QString();
+    const QString key = m_song->getKey();
+    if (key.isEmpty() || m_steps == 0)
+        return key;
+    return transposeChordName(key, m_steps, accidental(), false);
+}
+
+void CSongViewDlg::scrollToTextPosition(int position)
+{
+    m_canvas->scrollToTextPosition(position);
+}
+
+void CSongViewDlg::focusCanvas()
+{
+    if (isPdfShown())
+        m_pdfView->setFocus();
+    else
+        m_canvas->setFocus();
+}
+
+// --- Auto-scroll ---------------------------------------------------------
+
+ScrollSong CSongViewDlg::scrollSong() const
+{
+    ScrollSong song;
+    if (!m_song || m_song->isPdf())
+        return song;
+    song.height = m_canvas->songHeight();
+    song.playingTime = m_song->getDuration();
+    song.songTempo = m_song->getTempo();
+    song.pauseSeconds = m_song->getPauseSeconds();
+    return song;
+}
+
+double CSongViewDlg::computeSpeed() const
+{
+    return ::computeSpeed(scrollSong(), m_tempo);
+}
+
+int CSongViewDlg::autoScrollTempoForTime(int seconds) const
+{
+    return ::autoScrollTempoForTime(scrollSong(), seconds);
+}
+
+int CSongViewDlg::autoScrollTimeForTempo(int tempo) const
+{
+    return ::autoScrollTimeForTempo(scrollSong(), tempo);
+}
+
+void CSongViewDlg::setClock(std::function<qint64()> clock)
+{
+    m_clock = std::move(clock);
+}
+
+qint64 CSongViewDlg::now() const
+{
+    return m_clock();
+}
+
+void CSongViewDlg::startAutoScroll()
+{
+    m_pauseLabel->hide();
+    m_pauseTimer->stop();
+    m_scrollTimer->stop();
+    const bool wasScrolling = m_autoScrolling;
+    m_autoScrolling = true;
+    m_scrollPos = m_canvas->scrollPosition();
+    m_scrollSpeed = computeSpeed();
+    m_lastTick = now();
+    m_scrollTimer->start();
+    if (!wasScrolling)
+        emit autoScrollStateChanged(true);
+}
+
+void CSongViewDlg::stopAutoScroll()
+{
+    m_pauseLabel->hide();
+    m_scrollTimer->stop();
+    m_pauseTimer->stop();
+    resetLastPause();
+    if (!m_autoScrolling)
+        return;
+    m_autoScrolling = false;
+    emit autoScrollStateChanged(false);
+}
+
+bool CSongViewDlg::isAutoScrollPaused() const
+{
+    return m_autoScrolling && m_pauseTimer->isActive();
+}
+
+void CSongViewDlg::setTempo(int tempo)
+{
+    m_tempo = std::clamp(tempo, minimumTempo, maximumTempo);
+    if (m_autoScrolling && !m_pauseTimer->isActive()) {
+        m_scrollSpeed = computeSpeed();
+        m_lastTick = now();
+    }
+}
+
+void CSongViewDlg::resetLastPause()
+{
+    m_lastPausePosition = -1;
+}
+
+// Moves by the time since the last tick rather than by the timer's period:
+// timers come late on a busy machine, and the song must still end on time.
+void CSongViewDlg::autoScrollTick()
+{
+    if (!m_autoScrolling || m_pauseTimer->isActive())
+        return;
+    int position = m_canvas->scrollPosition();
+    const std::optional<AutoscrollPause> pause = m_canvas->pauseAtScrollPosition(position);
+    if (pause && pause->position != m_lastPausePosition) {
+        MV_TRACE("Pause for %f at %d", pause->seconds, pause->position);
+        m_lastPausePosition = pause->position;
+        beginPause(pause->seconds);
+        return;
+    }
+    if (std::abs(position - m_scrollPos) > manualScrollThreshold) {
+        MV_TRACE("manual scroll while auto-scrolling current %.0f actual scrollpos: %d", m_scrollPos,
+                 position);
+        m_scrollPos = position;
+    }
+    const qint64 time = now();
+    const qint64 elapsed = std::clamp<qint64>(time - m_lastTick, 0, longestTick);
+    m_lastTick = time;
+    m_scrollPos += m_scrollSpeed * static_cast<double>(elapsed);
+    const bool endReached = m_canvas->setScrollPosition(static_cast<int>(m_scrollPos));
+    if (endReached || !m_canvas->isScrollable())
+        stopAutoScroll();
+}
+
+void CSongViewDlg::beginPause(float seconds)
+{
+    m_scrollTimer->stop();
+    const double ms = std::clamp(static_cast<double>(seconds) * 1000, 0.0,
+                                 static_cast<double>(longestPauseMs));
+    m_pauseTimer->start(static_cast<int>(ms));
+    m_pauseLabel->setText(QString::asprintf("Pause %.1f s", static_cast<double>(seconds)));
+    m_pauseLabel->adjustSize();
+    placePauseLabel();
+    m_pauseLabel->show();
+    m_pauseLabel->raise();
+}
+
+void CSongViewDlg::endAutoScrollPause()
+{
+    if (!m_autoScrolling)
+        return;
+    // lastPause keeps its position, so the same pause does not stop us again.
+    startAutoScroll();
+}
+
+void CSongViewDlg::placePauseLabel()
+{
+    m_pauseLabel->move(std::max(0, width() - m_pauseLabel->width()), 0);
+}
+
+// --- Window events ------------------------------------------------------
+
+void CSongViewDlg::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    MV_TRACE("CSongViewDlg::OnSize %d %d %d", 0, event->size().width(), event->size().height());
+    if (event->size().isEmpty())
+        return;
+    m_canvas->setGeometry(rect());
+    if (m_pdfView)
+        m_pdfView->setGeometry(rect());
+    m_viewerMissing->setGeometry(rect());
+    placePauseLabel();
+}
+
+void CSongViewDlg::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        relayout();
+}

@@ -15,6 +15,7 @@ class QLabel;
 class QPdfDocument;
 class QPdfView;
 class QTimer;
+struct ScrollSong;
 
 // The song view of the main window's right column: the song canvas, a PDF
 // viewer for PDF songs and the auto-scroll engine with its pause label.
@@ -88,9 +89,10 @@ signals:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    ScrollSong scrollSong() const;
+    QChar accidental() const;
     void showPdf();
     void showText(int markStart, int markLength);
     bool ensurePdfViewer();
@@ -98,8 +100,6 @@ private:
     void beginPause(float seconds);
     void resetLastPause();
     qint64 now() const;
-    double songHeight() const;
-    double songPauseSeconds() const;
     void relayoutIfShown();
 
     COptions &m_options;

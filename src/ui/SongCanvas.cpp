@@ -1,0 +1,457 @@
+#include "ui/SongCanvas.h"
+
+#include "CommandIds.h"
+#include "app/Options.h"
+#include "chords/ChordNames.h"
+#include "platform/Trace.h"
+#include "render/Render.h"
+#include "song/Song.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QScroller>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Lines moved by the arrow keys, in pixels.
+constexpr int lineStep = 20;
+constexpr int autoZoomLimit = 20;
+
+QColor fromColorRef(unsigned colour)
+{
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+} // namespace
+
+CSongCanvas::CSongCanvas(COptions &options, CInstruments &instruments, CChords &chords,
+                         QWidget *parent)
+    : QAbstractScrollArea(parent),
+      m_options(options),
+      m_render(std::make_unique<CRender>(options, instruments, chords))
+{
+    setObjectName(QStringLiteral("Canvas"));
+    setFocusPolicy(Qt::StrongFocus);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(lineStep);
+    // The song follows the finger one to one.
+    QScroller::grabGesture(viewport(), QScroller::TouchGesture);
+}
+
+CSongCanvas::~CSongCanvas() = default;
+
+QColor CSongCanvas::backgroundColour() const
+{
+    return fromColorRef(m_options.textfont.bgcolor);
+}
+
+QSize CSongCanvas::initRender(int scale)
+{
+    // The layout measures on an image of the screen's resolution: painting on
+    // the widget itself is only allowed while it paints.
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(qRound(viewport()->logicalDpiX() / 0.0254));
+    device.setDotsPerMeterY(qRound(viewport()->logicalDpiY() / 0.0254));
+    QSize size;
+    m_render->init(size, device, m_song->getText(), m_song->getCategory(),
+                   viewport()->width(), scale, 0, 0);
+    return size;
+}
+
+int CSongCanvas::columnsFor(QSize songSize, int clientHeight) const
+{
+    if (songSize.height() == 0)
+        return 1;
+    return std::max(1, m_render->columnsNeeded(m_render->toTwipsY(clientHeight)));
+}
+
+// Picks the column count and zoom step that fill the window: first a guess
+// from the song's size at zoom step 1, then smaller steps until it fits.
+void CSongCanvas::autoZoom(QSize &songSize)
+{
+    const int W = viewport()->width();
+    const int H = viewport()->height();
+    const QSize measured = initRender(1);
+    const double w1 = measured.width();
+    const double h1 = measured.height();
+    int n = m_columns;
+    double s = 1;
+    int z = 1;
+    if (w1 > 0 && h1 > 0) {
+        for (n = 4; n >= 1; --n) {
+            s = std::min((W / n - 10) / w1, n * H / h1);
+            if (h1 * s > (n - 1) * H || n == 1)
+                break;
+        }
+        s *= 0.97;
+        z = std::min(autoZoomLimit, static_cast<int>(std::trunc(s * 21 - 20)));
+        // A window too small for any text still gets the smallest step.
+        z = std::max(-autoZoomLimit, z);
+    }
+    MV_TRACE("autozoom calculates numcols %d scale %f scaleview %d for song size %ld %ld", n, s,
+             z, static_cast<long>(w1), static_cast<long>(h1));
+    songSize = initRender(z);
+    int c = columnsFor(songSize, H);
+    while (((c < n && songSize.height() > H) || (n == 1 && songSize.height() > H))
+           && z > -autoZoomLimit) {
+        --z;
+        MV_TRACE("autozoom scaleview %d", z);
+        songSize = initRender(z);
+        c = columnsFor(songSize, H);
+    }
+    MV_TRACE("autozoom finally calculates numcols %d scaleview %d for song size %ld %ld rectwidth %ld",
+             n, z, static_cast<long>(songSize.width()), static_cast<long>(songSize.height()),
+             static_cast<long>(W));
+    m_columns = n;
+    m_zoomStep = z;
+}
+
+void CSongCanvas::layoutSong(int markStart, int markLength)
+{
+    clearMark();
+    m_inLayout = true;
+    verticalScrollBar()->setValue(0);
+    if (!m_song) {
+        m_buffer = QImage();
+        m_columns = 1;
+        m_songHeight = m_scrollHeight = 0;
+        m_scrollable = false;
+        updateScrollRange();
+        m_inLayout = false;
+        viewport()->update();
+        return;
+    }
+    ++m_layoutCount;
+    const QSize client = viewport()->size();
+    m_zoomStep = m_options.scaleview;
+    QSize songSize = initRender(m_zoomStep);
+    m_columns = columnsFor(songSize, client.height());
+    if (m_options.autozoom)
+        autoZoom(songSize);
+    m_songHeight = songSize.height();
+    m_columnWidth = m_columns >= 2 ? client.width() / m_columns : client.width();
+    m_scrollHeight = m_columns >= 2 ? client.height() : m_songHeight;
+    m_scrollable = m_scrollHeight > client.height();
+    updateScrollRange();
+    drawBuffer(markStart, markLength);
+    m_layoutSize = viewport()->size();
+    m_inLayout = false;
+    viewport()->update();
+}
+
+void CSongCanvas::updateScrollRange()
+{
+    const int page = viewport()->height();
+    QScrollBar *bar = verticalScrollBar();
+    bar->setPageStep(std::max(1, page));
+    bar->setRange(0, std::max(0, m_scrollHeight - page));
+}
+
+void CSongCanvas::drawBuffer(int markStart, int markLength)
+{
+    const int width = std::max(1, viewport()->width());
+    const int height = std::max(1, m_scrollHeight);
+    MV_TRACE("Creating double buffer %d %d", width, height);
+    m_buffer = QImage(width, height, QImage::Format_RGB32);
+    if (m_buffer.isNull()) {
+        // Too tall to hold in memory: paintEvent draws the song directly.
+        MV_TRACE("No memory for the double buffer");
+        m_markStart = markStart;
+        m_markLength = markLength;
+        return;
+    }
+    m_buffer.setDotsPerMeterX(qRound(viewport()->logicalDpiX() / 0.0254));
+    m_buffer.setDotsPerMeterY(qRound(viewport()->logicalDpiY() / 0.0254));
+    m_buffer.fill(backgroundColour());
+    QPainter painter(&m_buffer);
+    drawSong(painter, markStart, markLength);
+}
+
+void CSongCanvas::drawSong(QPainter &painter, int markStart, int markLength)
+{
+    if (m_columns >= 2)
+        m_render->drawColumns(painter, m_columnWidth, viewport()->height(), markStart, markLength,
+                              m_columns);
+    else
+        m_render->draw(painter, viewport()->width(), markStart, markLength);
+}
+
+int CSongCanvas::scrollPosition() const
+{
+    return verticalScrollBar()->value();
+}
+
+int CSongCanvas::maximumScrollPosition() const
+{
+    return verticalScrollBar()->maximum();
+}
+
+bool CSongCanvas::setScrollPosition(int position)
+{
+    const int kept = std::clamp(position, 0, maximumScrollPosition());
+    verticalScrollBar()->setValue(kept);
+    return kept != position;
+}
+
+bool CSongCanvas::lineScroll(int delta)
+{
+    const QScrollBar *bar = verticalScrollBar();
+    MV_TRACE("Scrollbar %d %d %d", bar->minimum(), bar->value(), bar->maximum() + bar->pageStep());
+    return setScrollPosition(bar->value() + delta);
+}
+
+void CSongCanvas::scrollToTextPosition(int position)
+{
+    const int y = m_render->yOfTextOffset(position);
+    const int total = m_render->yOfTextOffset(-1);
+    if (total <= 0 || !m_scrollable)
+        return;
+    const int page = viewport()->height();
+    const int target = static_cast<int>(static_cast<qint64>(m_scrollHeight) * y / total);
+    int newPosition = scrollPosition();
+    if (newPosition > target)
+        newPosition = 0;
+    if (newPosition + page < target)
+        newPosition = target - page / 20;
+    setScrollPosition(std::max(0, newPosition));
+    viewport()->update();
+}
+
+std::optional<AutoscrollPause> CSongCanvas::pauseAtScrollPosition(int y) const
+{
+    return m_render->pauseAt(y);
+}
+
+void CSongCanvas::paintEvent(QPaintEvent *)
+{
+    QPainter painter(viewport());
+    const QSize client = viewport()->size();
+    if (!m_song || m_scrollHeight < client.height() || m_buffer.isNull())
+        painter.fillRect(QRect(QPoint(0, 0), client), backgroundColour());
+    if (!m_song)
+        return;
+    const int top = scrollPosition();
+    if (m_buffer.isNull()) {
+        painter.translate(0, -top);
+        drawSong(painter, m_markStart, m_markLength);
+        painter.resetTransform();
+    } else {
+        painter.drawImage(QPoint(0, 0), m_buffer,
+                          QRect(0, top, m_buffer.width(), std::min(client.height(), m_buffer.height() - top)));
+    }
+    if (!m_markRect.isEmpty()) {
+        QPen pen(fromColorRef(m_options.chordfont.fgcolor));
+        pen.setStyle(Qt::DotLine);
+        pen.setWidth(1);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(m_markRect.adjusted(0, 0, -1, -1));
+    }
+}
+
+void CSongCanvas::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    if (m_inLayout || viewport()->size().isEmpty() || viewport()->size() == m_layoutSize)
+        return;
+    emit resized();
+}
+
+void CSongCanvas::scrollContentsBy(int, int)
+{
+    clearMark();
+    viewport()->update();
+}
+
+void CSongCanvas::keyPressEvent(QKeyEvent *event)
+{
+    MV_TRACE("OnKeyDown %d", event->key());
+    QScrollBar *bar = verticalScrollBar();
+    const bool hasScrollBar = m_scrollable && bar->maximum() > 0;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        lineScroll(-bar->singleStep());
+        break;
+    case Qt::Key_Down:
+        lineScroll(bar->singleStep());
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        break;
+    case Qt::Key_PageUp:
+        if (hasScrollBar && bar->value() > bar->minimum()) {
+            setScrollPosition(bar->value() - bar->pageStep());
+        } else {
+            MV_TRACE("Move to next song:%d", 0);
+            emit commandRequested(ID_PREVIOUS_SONG);
+        }
+        break;
+    case Qt::Key_PageDown:
+        if (hasScrollBar && bar->value() < bar->maximum()) {
+            setScrollPosition(bar->value() + bar->pageStep());
+        } else {
+            MV_TRACE("Move to next song:%d", 1);
+            emit commandRequested(ID_NEXT_SONG);
+        }
+        break;
+    case Qt::Key_Home:
+        setScrollPosition(0);
+        break;
+    case Qt::Key_End:
+        setScrollPosition(maximumScrollPosition());
+        break;
+    default:
+        // Everything else is the main window's (its shortcuts and keys).
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+QPoint CSongCanvas::songPoint(QPoint viewportPoint) const
+{
+    return viewportPoint + QPoint(0, scrollPosition());
+}
+
+std::optional<QRect> CSongCanvas::chordRectAt(QPoint viewportPoint) const
+{
+    if (!m_song)
+        return std::nullopt;
+    const std::optional<CChord> chord = m_render->chordAt(songPoint(viewportPoint));
+    if (!chord)
+        return std::nullopt;
+    const QRect twips = chord->rect;
+    const QRect device(QPoint(m_render->toDeviceX(twips.left()), m_render->toDeviceY(twips.top())),
+                       QPoint(m_render->toDeviceX(twips.right()), m_render->toDeviceY(twips.bottom())));
+    return device.translated(0, -scrollPosition()).adjusted(-1, -1, 1, 1);
+}
+
+void CSongCanvas::setMark(const QRect &rect, bool pressed)
+{
+    if (rect == m_markRect && !pressed && !m_markPressed) {
+        MV_TRACE("Already marked");
+        return;
+    }
+    clearMark();
+    m_markRect = rect;
+    m_markPressed = pressed;
+    viewport()->update(rect.adjusted(-1, -1, 1, 1));
+}
+
+void CSongCanvas::clearMark()
+{
+    if (m_markRect.isEmpty())
+        return;
+    const QRect old = m_markRect;
+    m_markRect = QRect();
+    m_markPressed = false;
+    viewport()->update(old.adjusted(-1, -1, 1, 1));
+}
+
+bool CSongCanvas::overActiveArea(QPoint viewportPoint) const
+{
+    return chordRectAt(viewportPoint)
+        || (m_song && m_render->linkAt(songPoint(viewportPoint)));
+}
+
+void CSongCanvas::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    if (const std::optional<QRect> rect = chordRectAt(point))
+        setMark(*rect, false);
+    else
+        clearMark();
+    viewport()->setCursor(overActiveArea(point) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void CSongCanvas::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    MV_TRACE("OnLButtonDown");
+    setFocus(Qt::MouseFocusReason);
+    if (const std::optional<QRect> rect = chordRectAt(event->position().toPoint()))
+        setMark(*rect, true);
+    else
+        clearMark();
+}
+
+void CSongCanvas::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    MV_TRACE("OnLButtonUp");
+    clearMark();
+    clickAt(event->position().toPoint());
+}
+
+QString CSongCanvas::chordNameForClick(const QString &name) const
+{
+    if (!isNashvilleChord(name) || !m_song)
+        return name;
+    const QString display = m_render->getDisplayAccidental();
+    const QChar accidental = display.isEmpty() ? QChar() : display.at(0);
+    const QString key = m_song->getKey();
+    const QString shownKey = key.isEmpty()
+        ? key
+        : transposeChordName(key, m_render->getTransposition(), accidental, false);
+    return nashvilleToChord(name, shownKey, accidental);
+}
+
+void CSongCanvas::clickAt(QPoint viewportPoint)
+{
+    if (!m_song) {
+        emit emptyAreaClicked();
+        return;
+    }
+    const QPoint point = songPoint(viewportPoint);
+    if (const std::optional<CChord> chord = m_render->chordAt(point)) {
+        if (const std::optional<QRect> rect = chordRectAt(viewportPoint))
+            setMark(*rect, false);
+        emit chordClicked(chordNameForClick(chord->getName()));
+    } else if (const std::optional<LinkInfo> link = m_render->linkAt(point)) {
+        MV_TRACE("Link %s", qUtf8Printable(link->target));
+        openLink(link->target);
+    } else {
+        emit emptyAreaClicked();
+    }
+}
+
+QUrl CSongCanvas::linkUrl(const QString &target, const QString &songDirectory)
+{
+    const QString trimmed = target.trimmed();
+    const QUrl url(trimmed, QUrl::StrictMode);
+    // "C:/x" parses with the scheme "c": one-letter schemes are drive letters.
+    if (url.isValid() && url.scheme().size() > 1)
+        return url;
+    const QString path = QDir::isAbsolutePath(trimmed)
+        ? trimmed
+        : QDir(songDirectory).absoluteFilePath(trimmed);
+    return QUrl::fromLocalFile(QDir::cleanPath(path));
+}
+
+void CSongCanvas::openLink(const QString &target) const
+{
+    const QUrl url = linkUrl(target, m_options.sourcedir);
+    if (!QDesktopServices::openUrl(url))
+        MV_TRACE("Could not open link %s", qUtf8Printable(url.toString()));
+}
+
+bool CSongCanvas::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Leave)
+        clearMark();
+    return QAbstractScrollArea::viewportEvent(event);
+}
