@@ -1,0 +1,202 @@
+#include "ui/SongListModel.h"
+
+#include "app/Options.h"
+#include "collection/Songs.h"
+#include "platform/StringTable.h"
+
+#include <QCollator>
+#include <QColor>
+#include <QMimeData>
+#include <QUrl>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+const int stringTitle = 7;
+const int stringSubtitle = 8;
+const int stringKey = 32;
+const int stringTime = 32872;
+
+QColor fromColorRef(unsigned bgr)
+{
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+} // namespace
+
+CSongListModel::CSongListModel(CSongs &songs, const COptions &options, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_songs(songs)
+    , m_options(options)
+{
+}
+
+void CSongListModel::setRows(std::vector<int> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_rowOfSong.clear();
+    endResetModel();
+}
+
+CSong &CSongListModel::song(int row) const
+{
+    return m_songs.getSong(songIndex(row));
+}
+
+QString CSongListModel::cellText(int row, int column) const
+{
+    const CSong &entry = song(row);
+    switch (column) {
+    case TitleColumn:
+        return entry.hasMusic() ? entry.getTitle() + QStringLiteral(" \u266B") : entry.getTitle();
+    case SubtitleColumn:
+        return entry.getSubtitle();
+    case KeyColumn:
+        return entry.getKey();
+    case TimeColumn:
+        return m_options.showTimeColumn != 0 ? entry.getDurationText() : QString();
+    default:
+        return {};
+    }
+}
+
+void CSongListModel::rowChanged(int row)
+{
+    if (row >= 0 && row < rowCount())
+        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
+void CSongListModel::allRowsChanged()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+}
+
+int CSongListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int CSongListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant CSongListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return cellText(index.row(), index.column());
+    case Qt::ForegroundRole:
+        if (song(index.row()).isMarked())
+            return fromColorRef(m_options.markedsongcolor);
+        return {};
+    case Qt::UserRole:
+        return songIndex(index.row());
+    default:
+        return {};
+    }
+}
+
+QVariant CSongListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const int titles[ColumnCount] = {stringTitle, stringSubtitle, stringKey, stringTime};
+    return section >= 0 && section < ColumnCount ? loadString(titles[section]) : QVariant();
+}
+
+Qt::ItemFlags CSongListModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+}
+
+QStringList CSongListModel::mimeTypes() const
+{
+    return {QStringLiteral("text/uri-list"), QString::fromLatin1(dragMarkerType)};
+}
+
+QMimeData *CSongListModel::mimeData(const QModelIndexList &indexes) const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : indexes) {
+        if (index.isValid() && !rows.contains(index.row()))
+            rows.append(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    QList<QUrl> urls;
+    for (int row : rows)
+        urls.append(QUrl::fromLocalFile(song(row).getPath()));
+    if (urls.isEmpty())
+        return nullptr;
+    auto *data = new QMimeData;
+    data->setUrls(urls);
+    data->setData(QString::fromLatin1(dragMarkerType), QByteArray(1, '\1'));
+    return data;
+}
+
+QString CSongListModel::sortText(int row, int column) const
+{
+    const QString text = cellText(row, column);
+    return m_options.ignoreAThe != 0 ? CSongs::stripArticle(text) : text;
+}
+
+void CSongListModel::sortRows(int column, int secondary, bool ascending)
+{
+    if (column < 0 || column >= ColumnCount || secondary < 0 || secondary >= ColumnCount)
+        return;
+    QCollator collator(QLocale::system());
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(false);
+    // One sort key per row: comparing keys is much cheaper than comparing
+    // strings in the locale for each of the n log n comparisons.
+    const int count = rowCount();
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(size_t(count));
+    for (int row = 0; row < count; ++row)
+        keys.push_back(collator.sortKey(sortText(row, column)));
+    std::vector<int> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        int result = keys[size_t(a)].compare(keys[size_t(b)]);
+        if (result == 0 && secondary != column)
+            result = collator.compare(sortText(a, secondary), sortText(b, secondary));
+        return ascending ? result < 0 : result > 0;
+    });
+    std::vector<int> sorted;
+    sorted.reserve(order.size());
+    for (int row : order)
+        sorted.push_back(m_rows[size_t(row)]);
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QList<int> beforeIds;
+    for (const QModelIndex &index : before)
+        beforeIds.append(songIndex(index.row()));
+    m_rows = std::move(sorted);
+    m_rowOfSong.clear();
+    QModelIndexList after;
+    for (qsizetype i = 0; i < before.size(); ++i)
+        after.append(index(rowOfId(beforeIds.at(i)), before.at(i).column()));
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+int CSongListModel::rowOfId(int id) const
+{
+    if (m_rowOfSong.empty() && !m_rows.empty()) {
+        const int largest = *std::max_element(m_rows.begin(), m_rows.end());
+        m_rowOfSong.assign(size_t(largest) + 1, -1);
+        for (size_t row = 0; row < m_rows.size(); ++row)
+            m_rowOfSong[size_t(m_rows[row])] = int(row);
+    }
+    return id >= 0 && size_t(id) < m_rowOfSong.size() ? m_rowOfSong[size_t(id)] : -1;
+}
