@@ -1,0 +1,281 @@
+#include "ui/AutoScrollDlg.h"
+
+#include "app/Options.h"
+#include "platform/Trace.h"
+#include "song/Song.h"
+#include "ui/ScrollSpeed.h"
+#include "ui/SongViewDlg.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
+
+#include <algorithm>
+
+CAutoScrollDlg::CAutoScrollDlg(COptions &options, CSongViewDlg &view, QWidget *parent)
+    : QDialog(parent), m_options(options), m_view(view)
+{
+    setWindowTitle(QStringLiteral("Auto-Scroll"));
+    setWindowFlag(Qt::Tool);
+    setModal(false);
+    buildControls();
+    connect(&m_view, &CSongViewDlg::autoScrollStateChanged, this, [this](bool scrolling) {
+        if (!scrolling)
+            showStartButton(true);
+    });
+}
+
+CAutoScrollDlg::~CAutoScrollDlg()
+{
+    if (m_placed)
+        storePosition();
+}
+
+void CAutoScrollDlg::buildControls()
+{
+    m_tempoEdit = new QSpinBox(this);
+    m_tempoEdit->setRange(minimumTempo, maximumTempo);
+    m_timeEdit = new QLineEdit(this);
+    m_timeEdit->setMaxLength(9);
+    m_slider = new QSlider(Qt::Horizontal, this);
+    m_slider->setRange(minimumTempo, maximumTempo);
+    m_slider->setTickPosition(QSlider::TicksBelow);
+    m_slider->setTickInterval(10);
+    m_start = new QPushButton(QStringLiteral("Start"), this);
+    m_stop = new QPushButton(QStringLiteral("Stop"), this);
+    m_save = new QPushButton(QStringLiteral("&Save"), this);
+    m_close = new QPushButton(QStringLiteral("Close"), this);
+    m_stop->hide();
+
+    auto *tempoLabel = new QLabel(QStringLiteral("&Tempo:"), this);
+    tempoLabel->setBuddy(m_tempoEdit);
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(tempoLabel, 0, 0);
+    grid->addWidget(m_tempoEdit, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Time:"), this), 0, 2);
+    grid->addWidget(m_timeEdit, 0, 3);
+    grid->addWidget(m_slider, 1, 0, 1, 4);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_start);
+    buttons->addWidget(m_stop);
+    buttons->addWidget(m_save);
+    buttons->addWidget(m_close);
+    grid->addLayout(buttons, 2, 0, 1, 4);
+    showStartButton(true);
+
+    connect(m_start, &QPushButton::clicked, this, &CAutoScrollDlg::start);
+    connect(m_stop, &QPushButton::clicked, this, &CAutoScrollDlg::stop);
+    connect(m_save, &QPushButton::clicked, this, &CAutoScrollDlg::saveTime);
+    connect(m_close, &QPushButton::clicked, this, &CAutoScrollDlg::reject);
+    connect(m_tempoEdit, &QSpinBox::valueChanged, this, &CAutoScrollDlg::onTempoEdited);
+    connect(m_timeEdit, &QLineEdit::textEdited, this, &CAutoScrollDlg::onTimeEdited);
+    connect(m_slider, &QSlider::valueChanged, this, &CAutoScrollDlg::onSliderMoved);
+    for (QWidget *child : {static_cast<QWidget *>(m_tempoEdit), static_cast<QWidget *>(m_timeEdit),
+                           static_cast<QWidget *>(m_slider), static_cast<QWidget *>(m_start),
+                           static_cast<QWidget *>(m_stop), static_cast<QWidget *>(m_save),
+                           static_cast<QWidget *>(m_close)})
+        child->installEventFilter(this);
+}
+
+QString CAutoScrollDlg::timeText() const
+{
+    return m_timeEdit->text();
+}
+
+// Puts tempo, slider and time into the controls without their change
+// handlers running again.
+void CAutoScrollDlg::fillControls()
+{
+    m_filling = true;
+    m_tempoEdit->setValue(m_tempo);
+    m_slider->setValue(m_tempo);
+    m_filling = false;
+}
+
+void CAutoScrollDlg::setTempo(int tempo)
+{
+    MV_TRACE("Setting tempo %d", tempo);
+    m_tempo = std::clamp(tempo, minimumTempo, maximumTempo);
+    m_timeEdit->setText(::timeText(m_view.autoScrollTimeForTempo(m_tempo)));
+    fillControls();
+}
+
+void CAutoScrollDlg::setTime(int seconds)
+{
+    m_timeEdit->setText(::timeText(seconds));
+    m_tempo = std::clamp(m_view.autoScrollTempoForTime(seconds), minimumTempo, maximumTempo);
+    fillControls();
+}
+
+void CAutoScrollDlg::showStartButton(bool showStart)
+{
+    m_start->setVisible(showStart);
+    m_stop->setVisible(!showStart);
+    m_start->setDefault(showStart);
+    m_stop->setDefault(!showStart);
+    m_slider->setFocus();
+}
+
+bool CAutoScrollDlg::isStopShown() const
+{
+    return !m_stop->isHidden();
+}
+
+void CAutoScrollDlg::start()
+{
+    m_view.setTempo(m_tempo);
+    if (m_view.isVisible())
+        m_view.startAutoScroll();
+    showStartButton(false);
+}
+
+void CAutoScrollDlg::stop()
+{
+    if (m_view.isVisible())
+        m_view.stopAutoScroll();
+    showStartButton(true);
+}
+
+void CAutoScrollDlg::takeTempo(int tempo)
+{
+    m_tempo = std::clamp(tempo, minimumTempo, maximumTempo);
+    if (isStopShown())
+        m_view.setTempo(m_tempo);
+    m_options.autoscrolltempo = m_tempo;
+    m_timeEdit->setText(::timeText(m_view.autoScrollTimeForTempo(m_tempo)));
+    fillControls();
+}
+
+void CAutoScrollDlg::onTempoEdited(int tempo)
+{
+    if (m_filling || !isVisible())
+        return;
+    takeTempo(tempo);
+}
+
+void CAutoScrollDlg::onSliderMoved(int tempo)
+{
+    if (m_filling)
+        return;
+    takeTempo(tempo);
+}
+
+void CAutoScrollDlg::onTimeEdited(const QString &text)
+{
+    const int tempo = m_view.autoScrollTempoForTime(secondsFromTimeText(text));
+    if (tempo == 0)
+        return;
+    m_tempo = std::clamp(tempo, minimumTempo, maximumTempo);
+    if (isStopShown())
+        m_view.setTempo(m_tempo);
+    fillControls();
+}
+
+bool CAutoScrollDlg::saveTime()
+{
+    CSong *song = m_view.currentSong();
+    if (!song || song->isPdf())
+        return false;
+    const int seconds = secondsFromTimeText(m_timeEdit->text());
+    emit aboutToSaveTime(song);
+    song->setDuration(seconds);
+    if (!song->save())
+        return false;
+    emit timeSaved(song);
+    return true;
+}
+
+QPoint CAutoScrollDlg::placeOnScreen(QPoint stored, QSize window, QRect screen, bool *moved)
+{
+    if (moved)
+        *moved = false;
+    QPoint place = stored;
+    if (place.x() >= 0 && place.y() >= 0) {
+        if (place.x() + window.width() > screen.right() + 1)
+            place.rx() = screen.right() + 1 - window.width();
+        if (place.y() + window.height() > screen.bottom() + 1)
+            place.ry() = screen.bottom() + 1 - window.height();
+        // A window larger than the screen keeps its left or top edge on it.
+        if (place.x() < 0 && window.width() <= screen.width())
+            place.rx() = 0;
+        if (place.y() < 0 && window.height() <= screen.height())
+            place.ry() = 0;
+        if (moved)
+            *moved = place != stored;
+    }
+    if (place.x() < 0 || place.y() < 0)
+        place = QPoint(0, 0);
+    return place;
+}
+
+void CAutoScrollDlg::placeWindow()
+{
+    QRect screen;
+    if (const QScreen *primary = QGuiApplication::primaryScreen()) {
+        screen = primary->virtualGeometry();
+        if (screen.isEmpty())
+            screen = primary->availableGeometry();
+    }
+    bool moved = false;
+    const QPoint place = placeOnScreen(QPoint(m_options.autoscrollwndposx, m_options.autoscrollwndposy),
+                                       frameGeometry().size(), screen, &moved);
+    move(place);
+    if (moved)
+        storePosition();
+}
+
+void CAutoScrollDlg::storePosition()
+{
+    m_options.autoscrollwndposx = x();
+    m_options.autoscrollwndposy = y();
+}
+
+void CAutoScrollDlg::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_placed) {
+        placeWindow();
+        m_placed = true;
+    }
+    showStartButton(!m_view.isAutoScrolling());
+    setTempo(m_tempo > 0 ? m_tempo : m_options.autoscrolltempo);
+    m_slider->setFocus();
+}
+
+void CAutoScrollDlg::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    if (m_view.isVisible())
+        m_view.stopAutoScroll();
+    showStartButton(true);
+    storePosition();
+}
+
+bool CAutoScrollDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            if (isStopShown())
+                stop();
+            else
+                start();
+            return true;
+        }
+        if (key == Qt::Key_F5) {
+            reject();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
