@@ -12,6 +12,8 @@ public:
     virtual ~SystemMetrics() = default;
     virtual unsigned windowTextColor() const { return 0x000000; }
     virtual unsigned grayTextColor() const { return 0x6D6D6D; }
+    // Text drawn over a selection (the song view's marked range).
+    virtual unsigned highlightedTextColor() const { return 0xFFFFFF; }
     virtual QString menuFontName() const { return QStringLiteral("Sans Serif"); }
     // The menu font's size in points.
     virtual int menuFontSize() const { return 9; }

@@ -1,61 +1,419 @@
 #include "render/Render.h"
 
+#include "app/Options.h"
+#include "chords/ChordNames.h"
+#include "platform/Trace.h"
+#include "render/RenderPrivate.h"
+
+#include <QPaintDevice>
 #include <QPainter>
 
-// Placeholder bodies so that code using CRender links while the layout is
-// being written.
+#include <algorithm>
 
-struct CRender::Private
+namespace {
+
+// Measures text in twips: a pixel-sized font on a paint device of the
+// logical resolution, so metrics do not depend on the screen.
+QFontMetricsF metricsFor(const QFont &font)
 {
-    COptions &options;
-    CInstruments &instruments;
-    CChords &chords;
-    std::vector<LineInfo> lines;
-    std::vector<LinkInfo> links;
-    std::vector<AutoscrollPause> pauses;
-    std::vector<CChord> chordHits;
-    std::vector<CChord> songChords;
-};
+    return QFontMetricsF(font);
+}
+
+} // namespace
+
+int mulDivRound(int a, int b, int c)
+{
+    const qint64 product = qint64(a) * b;
+    const qint64 half = c / 2;
+    return int(product >= 0 ? (product + half) / c : (product - half) / c);
+}
+
+QColor colourOf(unsigned bgr)
+{
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+int CRender::Private::Font::width(QStringView text) const
+{
+    if (text.isEmpty())
+        return 0;
+    // Wraps the characters without copying them.
+    return qRound(metrics.horizontalAdvance(QString::fromRawData(text.data(), text.size())));
+}
+
+CRender::Private::Private(COptions &options, CInstruments &instruments, CChords &chords)
+    : options(options), instruments(instruments), chords(chords), song(options)
+{
+}
+
+void CRender::Private::createFonts(int scale)
+{
+    // The title fonts always follow the text font; the settings keep them so.
+    const CFontOptions &textFont = options.textfont;
+    options.titlefont.fontName = textFont.fontName;
+    options.titlefont.size = textFont.size * 13 / 10;
+    options.titlefont.bold = 1;
+    options.titlefont.italic = 0;
+    options.subtitlefont.fontName = textFont.fontName;
+    options.subtitlefont.size = textFont.size * 12 / 10;
+    options.subtitlefont.bold = 0;
+    options.subtitlefont.italic = 1;
+
+    const int factor = std::max(2, scale + 20);
+    const CFontOptions *settings[] = {&options.textfont,      &options.chordfont, &options.tabfont,
+                                      &options.commentfont,   &options.highlightfont,
+                                      &options.titlefont,     &options.subtitlefont};
+    for (size_t i = 0; i < fonts.size(); ++i) {
+        const CFontOptions &setting = *settings[i];
+        QFont font(setting.fontName);
+        font.setPixelSize(std::max(1, setting.size * factor));
+        font.setWeight(setting.bold ? QFont::Bold : QFont::Normal);
+        font.setItalic(setting.italic != 0);
+        font.setStyleHint(QFont::SansSerif);
+        // Twips are far finer than pixels: hinting would bend the advances
+        // towards a pixel grid that is not the one drawn on.
+        font.setHintingPreference(QFont::PreferNoHinting);
+        Font &f = fonts[i];
+        f.font = font;
+        f.metrics = metricsFor(font);
+        f.ascent = qRound(f.metrics.ascent());
+        f.descent = qRound(f.metrics.descent());
+        f.height = f.ascent + f.descent;
+        f.leading = qRound(f.metrics.leading());
+    }
+}
+
+void CRender::Private::measureMetrics()
+{
+    const Font &textFont = font(RenderFont::Text);
+    m.textLineHeight = textFont.height + textFont.leading;
+    m.spaceWidth = textFont.width(u" ");
+    m.chorusBarWidth = m.spaceWidth / 2;
+    m.penWidth = std::max(1, textFont.height / 20);
+    const Font &chordFont = font(RenderFont::Chord);
+    m.chordRowHeight = options.showChordDiagrams ? options.chordDiagramSizePercent * 14 + 100
+                                                 : chordFont.height - chordFont.descent;
+    const Font &tabFont = font(RenderFont::Tab);
+    m.tabLineHeight = tabFont.height + tabFont.leading;
+    m.tabCharWidth = std::max(1, tabFont.width(u"0"));
+    m.titleLineHeight = font(RenderFont::Title).height + font(RenderFont::Title).leading;
+    m.subtitleLineHeight = font(RenderFont::Subtitle).height + font(RenderFont::Subtitle).leading;
+}
 
 CRender::CRender(COptions &options, CInstruments &instruments, CChords &chords)
-    : d(std::make_unique<Private>(Private{options, instruments, chords, {}, {}, {}, {}, {}}))
+    : d(std::make_unique<Private>(options, instruments, chords))
 {
 }
 
 CRender::~CRender() = default;
 
-void CRender::init(QSize &size, QPaintDevice &, const QString &, const QString &, int, int, int, int)
+void CRender::init(QSize &size, QPaintDevice &device, const QString &text, const QString &category, int width,
+                   int scale, int originX, int originY)
 {
-    size = QSize();
+    // Measuring needs no painter on the device (the metrics are the fonts'
+    // own), so a device that is being painted on already works too.
+    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+    scratch.setDotsPerMeterX(mulDivRound(device.logicalDpiX(), 10000, 254));
+    scratch.setDotsPerMeterY(mulDivRound(device.logicalDpiY(), 10000, 254));
+    QPainter dc(&scratch);
+    initAt(size, dc, device.logicalDpiX(), device.logicalDpiY(), text, category, width, scale, originX, originY);
 }
 
-void CRender::layout(QPainter &, const QString &, int, bool, bool) {}
-void CRender::setTargetKey(int) {}
-void CRender::setOriginalKey(int) {}
-void CRender::setAccidentalPreference(bool, bool) {}
-int CRender::getTransposition() const { return 0; }
-QString CRender::getDisplayAccidental() const { return {}; }
-void CRender::setPrintMode(bool) {}
-void CRender::setShowChords(bool) {}
-void CRender::setShowLyrics(bool) {}
-void CRender::draw(QPainter &, int, int, int) {}
-void CRender::drawColumns(QPainter &, int, int, int, int, int) {}
-void CRender::drawLines(QPainter &, int, bool, bool, int, int, int, int, int) {}
-int CRender::columnsNeeded(int) const { return 1; }
-int CRender::yOfTextOffset(int) const { return 0; }
-std::optional<CChord> CRender::chordAt(QPoint) const { return std::nullopt; }
-std::optional<LinkInfo> CRender::linkAt(QPoint) const { return std::nullopt; }
-std::optional<AutoscrollPause> CRender::pauseAt(int) const { return std::nullopt; }
-int CRender::toDeviceX(int twips) const { return twips; }
-int CRender::toDeviceY(int twips) const { return twips; }
-int CRender::toTwipsX(int device) const { return device; }
-int CRender::toTwipsY(int device) const { return device; }
-const std::vector<LineInfo> &CRender::lines() const { return d->lines; }
-const std::vector<LinkInfo> &CRender::links() const { return d->links; }
-const std::vector<AutoscrollPause> &CRender::pauses() const { return d->pauses; }
-const std::vector<CChord> &CRender::chordHits() const { return d->chordHits; }
-const std::vector<CChord> &CRender::songChords() const { return d->songChords; }
-int CRender::songWidth() const { return 0; }
-bool CRender::isDirective(const QString &, const QString &) { return false; }
-bool CRender::isDirectiveFor(const QString &, const QString &) const { return false; }
-bool CRender::isLink(const QString &, int) { return false; }
+void CRender::init(QSize &size, QPainter &dc, const QString &text, const QString &category, int width, int scale,
+                   int originX, int originY)
+{
+    const QPaintDevice *device = dc.device();
+    initAt(size, dc, device ? device->logicalDpiX() : 96, device ? device->logicalDpiY() : 96, text, category,
+           width, scale, originX, originY);
+}
+
+void CRender::initAt(QSize &size, QPainter &dc, int dpiX, int dpiY, const QString &text, const QString &category,
+                     int width, int scale, int originX, int originY)
+{
+    MV_TRACE("CRender::init width %d", width);
+    d->dpiX = dpiX > 0 ? dpiX : 96;
+    d->dpiY = dpiY > 0 ? dpiY : 96;
+    if (Private::screenDpi == 0)
+        Private::screenDpi = d->dpiX;
+    d->text = text;
+    d->category = category;
+    d->song.setText(text);
+    d->song.setCategory(category);
+    d->createFonts(scale);
+    d->measureMetrics();
+    d->chordRenderReady = false;
+    if (d->options.showChordDiagrams) {
+        // Diagrams in the song take the renderer's cell width when that is wider.
+        if (!d->chordRender)
+            d->chordRender = std::make_unique<CChordRender>(d->options, d->instruments, d->chords);
+        dc.save();
+        d->chordRender->setup(dc, 1, toDeviceX(d->options.chordDiagramSizePercent * 10), false);
+        dc.restore();
+    }
+    d->originX = toTwipsX(originX);
+    d->originY = toTwipsY(originY);
+    layout(dc, text, toTwipsX(width), d->showChords, d->showLyrics);
+
+    int height = 0;
+    int widest = 0;
+    for (const LineInfo &line : d->lines) {
+        height += line.height;
+        widest = std::max(widest, line.width);
+    }
+    d->songWidth = widest;
+    size = QSize(toDeviceX(widest), toDeviceY(height));
+}
+
+void CRender::layout(QPainter &, const QString &text, int width, bool showChords, bool showLyrics)
+{
+    if (&text != &d->text)
+        d->text = text;
+    d->laidOutWithChords = showChords;
+    d->laidOutWithLyrics = showLyrics;
+    d->runLayout(width, showChords, showLyrics);
+}
+
+void CRender::setTargetKey(int index)
+{
+    d->targetKey = index;
+}
+
+void CRender::setOriginalKey(int index)
+{
+    d->originalKey = index;
+}
+
+void CRender::setAccidentalPreference(bool flats, bool sharps)
+{
+    d->preferFlats = flats;
+    d->preferSharps = sharps;
+}
+
+int CRender::getTransposition() const
+{
+    return d->transposition();
+}
+
+QString CRender::getDisplayAccidental() const
+{
+    const QChar accidental = d->displayAccidental();
+    return accidental.isNull() ? QString() : QString(accidental);
+}
+
+QChar CRender::Private::displayAccidental() const
+{
+    if (transposition() == 0)
+        return {};
+    const QString key = song.getKey();
+    const int root = noteIndex(key);
+    // A song without a key gives no lead; sharps are the plain spelling.
+    if (root == 255)
+        return u'#';
+    return keyUsesFlats(transposition() + root, isMinorChord(key)) ? u'b' : u'#';
+}
+
+void CRender::setPrintMode(bool printing)
+{
+    d->printMode = printing;
+}
+
+void CRender::setShowChords(bool show)
+{
+    d->showChords = show;
+}
+
+void CRender::setShowLyrics(bool show)
+{
+    d->showLyrics = show;
+}
+
+int CRender::yOfTextOffset(int offset) const
+{
+    int y = 0;
+    for (const LineInfo &line : d->lines) {
+        if (offset < 0 || line.textOffset <= offset)
+            y += line.height;
+    }
+    return toDeviceY(y);
+}
+
+std::optional<CChord> CRender::chordAt(QPoint point) const
+{
+    const QPoint at(toTwipsX(point.x()) - d->originX, toTwipsY(point.y()) - d->originY);
+    for (const CChord &chord : d->chordHits) {
+        if (chord.rect.contains(at))
+            return chord;
+    }
+    return std::nullopt;
+}
+
+std::optional<LinkInfo> CRender::linkAt(QPoint point) const
+{
+    const QPoint at(toTwipsX(point.x()) - d->originX, toTwipsY(point.y()) - d->originY);
+    for (const LinkInfo &link : d->links) {
+        if (link.rect.contains(at))
+            return link;
+    }
+    return std::nullopt;
+}
+
+std::optional<AutoscrollPause> CRender::pauseAt(int y) const
+{
+    const int at = toTwipsY(y);
+    for (const AutoscrollPause &pause : d->pauses) {
+        if (pause.position <= at && at < pause.position + pause.height)
+            return pause;
+    }
+    return std::nullopt;
+}
+
+int CRender::toDeviceX(int twips) const
+{
+    return mulDivRound(twips, d->dpiX, 1440);
+}
+
+int CRender::toDeviceY(int twips) const
+{
+    return mulDivRound(twips, d->dpiY, 1440);
+}
+
+int CRender::toTwipsX(int device) const
+{
+    return d->dpiX > 0 ? mulDivRound(device, 1440, d->dpiX) : device;
+}
+
+int CRender::toTwipsY(int device) const
+{
+    return d->dpiY > 0 ? mulDivRound(device, 1440, d->dpiY) : device;
+}
+
+const std::vector<LineInfo> &CRender::lines() const
+{
+    return d->lines;
+}
+
+const std::vector<LinkInfo> &CRender::links() const
+{
+    return d->links;
+}
+
+const std::vector<AutoscrollPause> &CRender::pauses() const
+{
+    return d->pauses;
+}
+
+const std::vector<CChord> &CRender::chordHits() const
+{
+    return d->chordHits;
+}
+
+const std::vector<CChord> &CRender::songChords() const
+{
+    return d->songChords;
+}
+
+int CRender::songWidth() const
+{
+    return d->songWidth;
+}
+
+int CRender::layoutWidth() const
+{
+    return d->width;
+}
+
+const RenderMetrics &CRender::metrics() const
+{
+    return d->m;
+}
+
+QFont CRender::font(RenderFont which) const
+{
+    return d->font(which).font;
+}
+
+int CRender::dpiX() const
+{
+    return d->dpiX;
+}
+
+int CRender::dpiY() const
+{
+    return d->dpiY;
+}
+
+void CRender::setRecordDrawing(bool record)
+{
+    d->recording = record;
+}
+
+const std::vector<DrawnText> &CRender::drawnTexts() const
+{
+    return d->drawnTexts;
+}
+
+const std::vector<QLine> &CRender::drawnExtenders() const
+{
+    return d->drawnExtenders;
+}
+
+bool CRender::isDirective(const QString &line, const QString &name)
+{
+    qsizetype i = 0;
+    while (i < line.size() && (line[i] == u' ' || line[i] == u'\t'))
+        ++i;
+    if (i >= line.size() || line[i] != u'{')
+        return false;
+    if (name.isEmpty())
+        return true;
+    const QStringView rest = QStringView(line).sliced(i + 1);
+    if (!rest.startsWith(name, Qt::CaseInsensitive))
+        return false;
+    const QChar last = name.back();
+    if (last == u':' || last == u'-' || last == u'}')
+        return true;
+    if (rest.size() == name.size())
+        return false;
+    const QChar next = rest[name.size()];
+    return next == u'\t' || next == u' ' || next == u':' || next == u'}';
+}
+
+QStringList CRender::Private::selectors() const
+{
+    QStringList list;
+    list << options.instrument;
+    if (!options.currentuser.isEmpty())
+        list << options.currentuser;
+    return list;
+}
+
+bool CRender::Private::isDirectiveFor(QStringView line, QStringView name) const
+{
+    const QString lineText = QString::fromRawData(line.data(), line.size());
+    if (CRender::isDirective(lineText, name.toString()))
+        return true;
+    const bool withColon = name.endsWith(u':');
+    const QStringView bare = withColon ? name.chopped(1) : name;
+    for (const QString &selector : selectors()) {
+        if (selector.isEmpty())
+            continue;
+        QString selected = bare.toString() + u'-' + selector;
+        if (withColon)
+            selected += u':';
+        if (CRender::isDirective(lineText, selected))
+            return true;
+    }
+    return false;
+}
+
+bool CRender::isDirectiveFor(const QString &line, const QString &name) const
+{
+    return d->isDirectiveFor(line, name);
+}
+
+bool CRender::isLink(const QString &text, int n)
+{
+    const QStringView head = QStringView(text).left(std::max(0, n));
+    return (n > 3 && head.startsWith(u"www", Qt::CaseInsensitive))
+        || (n > 5 && head.startsWith(u"http", Qt::CaseInsensitive)) || head.contains(u"://");
+}

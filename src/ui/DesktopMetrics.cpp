@@ -30,6 +30,11 @@ unsigned DesktopMetrics::grayTextColor() const
     return colorRef(QApplication::palette().color(QPalette::Disabled, QPalette::Text));
 }
 
+unsigned DesktopMetrics::highlightedTextColor() const
+{
+    return colorRef(QApplication::palette().color(QPalette::Active, QPalette::HighlightedText));
+}
+
 QString DesktopMetrics::menuFontName() const
 {
     return menuFont().family();

@@ -1,0 +1,420 @@
+// The layout pass: the song text cut into lines, each directive's effect on
+// the layout, tab continuations, grid columns and images.
+
+#include "render/RenderPrivate.h"
+
+#include "app/Options.h"
+#include "chords/ChordDefinition.h"
+#include "platform/Paths.h"
+#include "platform/Trace.h"
+#include "song/Directives.h"
+
+#include <QDir>
+#include <QImageReader>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int maxTabContinuations = 8;
+constexpr int maxGridColumns = 100;
+
+// A decimal number (with fraction) at the start of `s` after blanks; 0 when
+// there is none.
+double leadingNumber(QStringView s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && (s[i] == u' ' || s[i] == u'\t'))
+        ++i;
+    const qsizetype start = i;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
+        ++i;
+    while (i < s.size() && s[i].isDigit())
+        ++i;
+    if (i < s.size() && s[i] == u'.')
+        for (++i; i < s.size() && s[i].isDigit(); ++i) {
+        }
+    bool ok = false;
+    const double value = s.sliced(start, i - start).toDouble(&ok);
+    return ok ? value : 0;
+}
+
+// The text of a define or chord directive after its name, up to its "}".
+QStringView definitionText(QStringView line, qsizetype nameLength)
+{
+    const qsizetype brace = line.indexOf(u'{');
+    QStringView rest = line.sliced(brace + 1 + nameLength);
+    const qsizetype close = rest.indexOf(u'}');
+    return close >= 0 ? rest.first(close) : rest;
+}
+
+// The file name of src="..." in an image directive, "" when there is none.
+QString imageFileName(QStringView line)
+{
+    const qsizetype src = line.indexOf(u"src=\"", 0, Qt::CaseInsensitive);
+    if (src < 0)
+        return {};
+    const qsizetype start = src + 5;
+    const qsizetype end = line.indexOf(u'"', start);
+    return (end < 0 ? line.sliced(start) : line.sliced(start, end - start)).toString();
+}
+
+} // namespace
+
+namespace {
+
+// The state that runs through one layout pass.
+struct PassState
+{
+    bool chorus = false;
+    bool inTab = false;
+    bool inGrid = false;
+    bool skipping = false;
+    size_t gridFirst = 0;
+    // Right parts of tab lines too wide for the page, shown after the staff.
+    std::vector<std::pair<int, int>> continuations;
+};
+
+} // namespace
+
+class CRender::Private::LayoutPass
+{
+public:
+    LayoutPass(CRender::Private &d, int width, bool showChords, bool showLyrics)
+        : d(d), width(width)
+    {
+        pass.measureOnly = true;
+        pass.showChords = showChords;
+        pass.showLyrics = showLyrics;
+    }
+
+    void run();
+
+private:
+    bool handleDirective(QStringView line, int offset, int length);
+    void addLine(LineInfo info, CRender::Private::Extent extent);
+    void layoutText(int offset, int length, bool isTitle, bool isSubtitle);
+    void flushTab();
+    void endGrid();
+    void addImage(QStringView line, int offset, int length);
+    bool selectedSection(QStringView line, QStringView prefix) const;
+    bool is(QStringView line, const char16_t *name) const
+    {
+        return CRender::isDirective(QString::fromRawData(line.data(), line.size()),
+                                    QString::fromRawData(reinterpret_cast<const QChar *>(name),
+                                                         qsizetype(std::char_traits<char16_t>::length(name))));
+    }
+    bool isFor(QStringView line, QStringView name) const { return d.isDirectiveFor(line, name); }
+
+    CRender::Private &d;
+    int width;
+    CRender::Private::Pass pass;
+    PassState state;
+    int y = 0;
+};
+
+void CRender::Private::runLayout(int layoutWidth, bool showChordsNow, bool showLyricsNow)
+{
+    width = layoutWidth;
+    lines.clear();
+    links.clear();
+    songChords.clear();
+    chordHits.clear();
+    pauses.clear();
+    highlight = Highlight();
+    LayoutPass(*this, layoutWidth, showChordsNow, showLyricsNow).run();
+    highlight = Highlight();
+}
+
+void CRender::Private::LayoutPass::run()
+{
+    const QString &text = d.text;
+    const qsizetype size = text.size();
+    qsizetype pos = 0;
+    while (pos < size) {
+        qsizetype end = text.indexOf(u'\n', pos);
+        const qsizetype next = end < 0 ? size : end + 1;
+        if (end < 0)
+            end = size;
+        qsizetype lineEnd = end;
+        if (lineEnd > pos && text[lineEnd - 1] == u'\r')
+            --lineEnd;
+        const int offset = int(pos);
+        const int length = int(lineEnd - pos);
+        pos = next;
+
+        const QStringView line = QStringView(text).sliced(offset, length);
+        if (line.startsWith(u'#'))
+            continue;
+        if (handleDirective(line, offset, length))
+            continue;
+        if (state.skipping)
+            continue;
+        // Empty lines at the top of a song show nothing.
+        if (length == 0 && d.lines.empty())
+            continue;
+        layoutText(offset, length, is(line, u"t:") || is(line, u"title:"),
+                   is(line, u"st:") || is(line, u"subtitle:") || is(line, u"artist:"));
+    }
+    // A section left open at the end still shows whole.
+    flushTab();
+    if (state.inGrid)
+        endGrid();
+}
+
+// The directives that change the state or add something other than a text
+// line; true when the line is done with.
+bool CRender::Private::LayoutPass::handleDirective(QStringView line, int offset, int length)
+{
+    if (state.skipping) {
+        // Nothing of a hidden section shows, its directives included.
+        if (is(line, u"eot") || is(line, u"end_of_tab")) {
+            state.inTab = state.skipping = false;
+            state.continuations.clear();
+        } else if (is(line, u"eog") || is(line, u"end_of_grid")) {
+            state.inGrid = state.skipping = false;
+        }
+        return true;
+    }
+    if (is(line, u"t:") || is(line, u"title:") || is(line, u"st:") || is(line, u"subtitle:") || is(line, u"artist:"))
+        return false;
+    if (is(line, u"soc") || is(line, u"start_of_chorus") || is(line, u"sob") || is(line, u"start_of_bridge")) {
+        state.chorus = true;
+        return true;
+    }
+    if (is(line, u"soblk") || is(line, u"start_of_block")) {
+        // The label line itself is no part of the block.
+        layoutText(offset, length, false, false);
+        state.chorus = true;
+        return true;
+    }
+    if (is(line, u"eoc") || is(line, u"end_of_chorus") || is(line, u"eob") || is(line, u"end_of_bridge")
+        || is(line, u"eoblk") || is(line, u"end_of_block")) {
+        state.chorus = false;
+        return true;
+    }
+    if (is(line, u"sot-")) {
+        state.inTab = true;
+        state.skipping = !pass.showChords || !selectedSection(line, u"sot-");
+        return true;
+    }
+    if (is(line, u"sot") || is(line, u"start_of_tab")) {
+        state.inTab = true;
+        state.skipping = !pass.showChords;
+        return true;
+    }
+    if (is(line, u"sog-") || is(line, u"sog") || is(line, u"start_of_grid")) {
+        state.inGrid = true;
+        state.gridFirst = d.lines.size();
+        state.skipping = !pass.showChords || (is(line, u"sog-") && !selectedSection(line, u"sog-"));
+        return true;
+    }
+    if (is(line, u"eot") || is(line, u"end_of_tab")) {
+        flushTab();
+        state.inTab = false;
+        return true;
+    }
+    if (is(line, u"eog") || is(line, u"end_of_grid")) {
+        endGrid();
+        state.inGrid = false;
+        return true;
+    }
+    if (isFor(line, u"image")) {
+        addImage(line, offset, length);
+        return true;
+    }
+    if (is(line, u"define")) {
+        d.songChords.push_back(parseChordDefinition(definitionText(line, 6)));
+        return true;
+    }
+    if (is(line, u"new_page")) {
+        LineInfo info;
+        info.textOffset = offset;
+        info.newPage = 1;
+        d.lines.push_back(std::move(info));
+        return true;
+    }
+    if (is(line, u"pause")) {
+        AutoscrollPause pause;
+        pause.position = y;
+        pause.height = d.m.textLineHeight;
+        pause.seconds = float(leadingNumber(QStringView(getDirective(line, u"pause")).left(6)));
+        d.pauses.push_back(pause);
+        return true;
+    }
+    if (is(line, u"chord")) {
+        d.songChords.push_back(parseChordDefinition(definitionText(line, 5)));
+        return true;
+    }
+    if (is(line, u"tempo:"))
+        return true;
+    if (isFor(line, u"c") || isFor(line, u"comment") || is(line, u"ci") || is(line, u"cb"))
+        return false;
+    if (is(line, u"soh") || is(line, u"soh-") || is(line, u"eoh"))
+        return false;
+    if (isFor(line, u"capo"))
+        return false;
+    return is(line, u"");
+}
+
+// A section with a selector shows for the current user or instrument only.
+bool CRender::Private::LayoutPass::selectedSection(QStringView line, QStringView prefix) const
+{
+    const QString lineText = line.toString();
+    if (!d.options.currentuser.isEmpty() && CRender::isDirective(lineText, prefix.toString() + d.options.currentuser + u'}'))
+        return true;
+    return !d.options.instrument.isEmpty() && CRender::isDirective(lineText, prefix.toString() + d.options.instrument + u'}');
+}
+
+void CRender::Private::LayoutPass::layoutText(int offset, int length, bool isTitle, bool isSubtitle)
+{
+    if (state.inTab && length == 0)
+        flushTab();
+    int done = 0;
+    do {
+        LineInfo info;
+        info.textOffset = offset + done;
+        info.chorus = state.chorus;
+        info.tab = state.inTab;
+        info.grid = state.inGrid;
+        info.title = !state.inTab && !state.inGrid && isTitle;
+        info.subtitle = !state.inTab && !state.inGrid && !isTitle && isSubtitle;
+        info.inHighlight = d.highlight.open;
+        info.highlightColour = d.highlight.colour;
+        const int rest = length - done;
+        CRender::Private::Extent extent;
+        if (state.inGrid) {
+            info.textLength = rest;
+            extent = d.measureGridLine(info, pass.showChords);
+        } else if (state.inTab) {
+            extent = d.layoutTabLine(pass, info.textOffset, rest, 0, y, width);
+            info.textLength = extent.consumed;
+            if (extent.consumed < rest) {
+                if (state.continuations.size() < maxTabContinuations)
+                    state.continuations.emplace_back(info.textOffset + extent.consumed, rest - extent.consumed);
+                extent.consumed = rest;
+            }
+        } else if (info.title || info.subtitle) {
+            extent = d.layoutTitleLine(pass, info.textOffset, rest, 0, y, width, info.title);
+        } else {
+            extent = d.layoutLine(pass, info.textOffset, rest, 0, y, width, state.chorus);
+        }
+        done += std::max(extent.consumed, rest > 0 ? 1 : 0);
+        addLine(std::move(info), extent);
+    } while (done < length);
+}
+
+void CRender::Private::LayoutPass::addLine(LineInfo info, CRender::Private::Extent extent)
+{
+    if (!info.tab)
+        info.textLength = extent.consumed;
+    info.width = extent.width;
+    info.height = extent.height;
+    y += extent.height;
+    d.lines.push_back(std::move(info));
+}
+
+// Appends the held-back right parts of a tab staff, in order; parts that are
+// still too wide are held back again and follow as a further group.
+void CRender::Private::LayoutPass::flushTab()
+{
+    while (!state.continuations.empty()) {
+        const auto group = std::move(state.continuations);
+        state.continuations.clear();
+        for (const auto &[offset, length] : group) {
+            LineInfo info;
+            info.textOffset = offset;
+            info.tab = 1;
+            info.chorus = state.chorus;
+            CRender::Private::Extent extent = d.layoutTabLine(pass, offset, length, 0, y, width);
+            info.textLength = extent.consumed;
+            if (extent.consumed < length && state.continuations.size() < maxTabContinuations)
+                state.continuations.emplace_back(offset + extent.consumed, length - extent.consumed);
+            addLine(std::move(info), extent);
+        }
+    }
+}
+
+// Every cell of a grid column gets the column's widest width; then each grid
+// line wraps at the layout width.
+void CRender::Private::LayoutPass::endGrid()
+{
+    const size_t first = std::min(state.gridFirst, d.lines.size());
+    auto gridLines = [&](auto &&visit) {
+        for (size_t i = first; i < d.lines.size(); ++i)
+            if (d.lines[i].grid)
+                visit(d.lines[i]);
+    };
+    for (int column = 0; column < maxGridColumns; ++column) {
+        int widest = -1;
+        gridLines([&](LineInfo &line) {
+            if (column < line.cellCount)
+                widest = std::max(widest, line.cells[size_t(column)].width);
+        });
+        if (widest < 0)
+            break;
+        gridLines([&](LineInfo &line) {
+            if (column < line.cellCount)
+                line.cells[size_t(column)].width = widest;
+        });
+    }
+    gridLines([&](LineInfo &line) {
+        const int oldHeight = line.height;
+        int sum = 0;
+        int lineWidth = 0;
+        int height = d.m.textLineHeight;
+        for (const GridCell &cell : line.cells) {
+            // A cell wider than the page stands alone on its row, without an
+            // empty row before it.
+            if (sum > 0 && sum + cell.width > width) {
+                height += d.m.textLineHeight;
+                lineWidth = width;
+                sum = 0;
+            }
+            sum += cell.width + d.m.spaceWidth;
+        }
+        line.width = std::max(lineWidth, sum);
+        line.height = height;
+        y += height - oldHeight;
+    });
+    state.skipping = false;
+}
+
+void CRender::Private::LayoutPass::addImage(QStringView line, int offset, int length)
+{
+    QString name = imageFileName(line);
+    name.replace(u'\\', u'/');
+    if (name.isEmpty())
+        return;
+    // A name from a song file must not reach outside the song folder.
+    if (QDir::isAbsolutePath(name) || d.options.sourcedir.isEmpty()) {
+        MV_TRACE("Image %s refused: not inside the song folder", qUtf8Printable(name));
+        return;
+    }
+    const QString folder = d.category.isEmpty() ? d.options.sourcedir : d.options.sourcedir + u'/' + d.category;
+    const QString path = QDir::cleanPath(folder + u'/' + name);
+    if (!isPathInsideFolder(path, QDir::cleanPath(d.options.sourcedir))) {
+        MV_TRACE("Image %s refused: not inside the song folder", qUtf8Printable(name));
+        return;
+    }
+    auto image = std::make_shared<QImage>();
+    if (!QImageReader(path).read(image.get()) || image->isNull())
+        return;
+    int imageWidth = image->width() * 1440 / std::max(1, d.dpiX);
+    int imageHeight = image->height() * 1440 / std::max(1, d.dpiY);
+    if (d.printMode && CRender::Private::screenDpi > 0) {
+        const int factor = std::max(1, d.dpiX / CRender::Private::screenDpi);
+        imageWidth *= factor;
+        imageHeight *= factor;
+    }
+    if (imageWidth > width && imageWidth > 0) {
+        imageHeight = int(qint64(imageHeight) * width / imageWidth);
+        imageWidth = width;
+    }
+    LineInfo info;
+    info.textOffset = offset;
+    info.textLength = length;
+    info.chorus = state.chorus;
+    info.image = std::move(image);
+    addLine(std::move(info), {length, imageWidth, imageHeight});
+}
