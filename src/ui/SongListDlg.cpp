@@ -267,6 +267,7 @@ std::vector<int> CSongListDlg::listedSongIndices() const
 void CSongListDlg::fillSongList()
 {
     m_filling = true;
+    m_announcedSong = -1;
     m_model->clear();
     emit sortChanged();
     applySortSettings();
@@ -304,10 +305,11 @@ void CSongListDlg::onSelectionChanged()
     const int row = current.isValid() && m_list->selectionModel()->isRowSelected(current.row())
                         ? current.row()
                         : m_list->firstSelectedRow();
-    if (row >= 0) {
-        const int index = m_model->songIndex(row);
-        m_options.cursongpath = m_songs.getSong(index).getPath();
-        emit songSelected(index, isVisible() ? 1 : 0);
+    // Selection and focus move together and report separately: announce each song once.
+    if (row >= 0 && m_model->songIndex(row) != m_announcedSong) {
+        m_announcedSong = m_model->songIndex(row);
+        m_options.cursongpath = m_songs.getSong(m_announcedSong).getPath();
+        emit songSelected(m_announcedSong, isVisible() ? 1 : 0);
     }
     emit selectionChanged();
 }
@@ -784,9 +786,9 @@ bool CSongListDlg::addNewTag(const QString &tag)
 {
     if (tag.isEmpty())
         return true;
-    // The tag becomes "{tag: name}" in the song: braces or a line break
-    // would cut the directive short and spill the rest into the lyrics.
-    if (tag.contains(u'{') || tag.contains(u'}') || tag.contains(u'\n') || tag.contains(u'\r')) {
+    // The tag becomes "{tag: name}" in the song, which cannot hold a closing
+    // brace or a line break: the song would carry another tag than the one named.
+    if (tag.contains(u'}') || tag.contains(u'\n') || tag.contains(u'\r')) {
         showMessage(formatMessage(loadString(stringBadTag), {tag}), UserPrompt::Icon::Warning);
         return false;
     }
@@ -859,9 +861,12 @@ void CSongListDlg::computeColumnWidths(int clientWidth, const int saved[4], bool
     const int key = narrow(showKey, 0, CSongListModel::KeyColumn);
     const int time = narrow(showTime, 0, CSongListModel::TimeColumn);
     if (w < title + subtitle + key + time) {
-        if (title > 2 * (w - key - time) / 3)
-            title = (2 * w - key - time) / 3;
-        subtitle = w - 3 * border - key - time - title;
+        // Two thirds of the room beside key and time, the rest for the
+        // subtitle; never a negative width, however narrow the list.
+        const int room = std::max(0, w - key - time);
+        if (title > 2 * room / 3)
+            title = 2 * room / 3;
+        subtitle = std::max(0, w - 3 * border - key - time - title);
     } else {
         title = w - 3 * border - key - time - subtitle;
     }
@@ -888,8 +893,8 @@ void CSongListDlg::adjustColumnWidths()
     m_list->setColumnHidden(CSongListModel::KeyColumn, !showKey);
     m_list->setColumnHidden(CSongListModel::TimeColumn, !showTime);
     for (int column = 0; column < CSongListModel::ColumnCount; ++column) {
-        if (widths[column] > 0)
-            m_list->setColumnWidth(column, std::max(0, widths[column]));
+        if (!m_list->isColumnHidden(column))
+            m_list->setColumnWidth(column, widths[column]);
     }
     m_settingWidths = false;
 }

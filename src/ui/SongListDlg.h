@@ -180,5 +180,6 @@ private:
     bool m_tagMode = false;
     bool m_hasUnfiled = false;
     bool m_filling = false;
+    int m_announcedSong = -1; // collection index of the last songSelected
     bool m_settingWidths = false;
 };

@@ -146,7 +146,9 @@ QMimeData *CSongListModel::mimeData(const QModelIndexList &indexes) const
 QString CSongListModel::sortText(int row, int column) const
 {
     const QString text = cellText(row, column);
-    return m_options.ignoreAThe != 0 ? CSongs::stripArticle(text) : text;
+    // Folded here as well: in the C locale the collator compares code points
+    // and would put "apple" after "Zebra".
+    return (m_options.ignoreAThe != 0 ? CSongs::stripArticle(text) : text).toCaseFolded();
 }
 
 void CSongListModel::sortRows(int column, int secondary, bool ascending)
