@@ -96,22 +96,34 @@ std::optional<CInstrument> CInstruments::find(const QString &name) const
     return std::nullopt;
 }
 
-CInstrument CInstruments::getCurrent()
+std::optional<CInstrument> CInstruments::findChosen() const
 {
     if (!m_songInstrument.isEmpty()) {
         if (const std::optional<CInstrument> instrument = find(m_songInstrument))
-            return *instrument;
+            return instrument;
         MV_TRACE("Song specific instrument %s not found\n", qUtf8Printable(m_songInstrument));
     }
     // Nothing chosen yet (a new user): the guitar, as start-up sets it up,
     // rather than whichever database happens to be listed first.
-    const QString chosenName = m_options->instrument.isEmpty() ? loadString(5) : m_options->instrument;
-    if (const std::optional<CInstrument> chosen = find(chosenName))
-        return *chosen;
-    if (m_options->instrument.isEmpty())
-        return m_instruments.empty() ? CInstrument() : m_instruments.front();
-    m_options->instrument.clear();
+    return find(m_options->instrument.isEmpty() ? loadString(5) : m_options->instrument);
+}
+
+CInstrument CInstruments::firstOrGuitar() const
+{
     return m_instruments.empty() ? CInstrument() : m_instruments.front();
+}
+
+CInstrument CInstruments::current() const
+{
+    return findChosen().value_or(firstOrGuitar());
+}
+
+CInstrument CInstruments::getCurrent()
+{
+    if (const std::optional<CInstrument> chosen = findChosen())
+        return *chosen;
+    m_options->instrument.clear();
+    return firstOrGuitar();
 }
 
 void CInstruments::setSongInstrument(const QString &name)

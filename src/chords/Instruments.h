@@ -31,6 +31,8 @@ public:
     // The song's instrument when it exists, else the chosen one, else the
     // first (a guitar when the list is empty).
     CInstrument getCurrent();
+    // The same instrument, for readers that must leave the choice alone.
+    CInstrument current() const;
 
     void setSongInstrument(const QString &name);
     void resetSongInstrument();
@@ -45,6 +47,8 @@ public:
     std::optional<CInstrument> next();
 
 private:
+    std::optional<CInstrument> findChosen() const;
+    CInstrument firstOrGuitar() const;
     void add(const QString &path, const QString &name, int stringCount);
     void addPalmDatabase(const QString &path, bool onlyNew);
     void addChordFile(const QString &path);

@@ -12,6 +12,7 @@ public:
     virtual ~SystemMetrics() = default;
     virtual unsigned windowTextColor() const { return 0x000000; }
     virtual unsigned grayTextColor() const { return 0x6D6D6D; }
+    virtual unsigned windowColor() const { return 0xFFFFFF; }
     // Text drawn over a selection (the song view's marked range).
     virtual unsigned highlightedTextColor() const { return 0xFFFFFF; }
     virtual QString menuFontName() const { return QStringLiteral("Sans Serif"); }

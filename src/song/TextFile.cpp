@@ -82,6 +82,14 @@ bool decodeStrictUtf8(QByteArrayView bytes, QString *text)
     return !decoder.hasError();
 }
 
+QByteArray encodeText(QStringView text, bool nonUnicode)
+{
+    if (nonUnicode)
+        return toAnsi(text);
+    MV_TRACE("Writing UTF8 file\n");
+    return text.toUtf8();
+}
+
 } // namespace
 
 QString decodeText(QByteArrayView bytes)
@@ -115,25 +123,24 @@ QString readTextFile(QIODevice &file)
     return decodeText(file.readAll());
 }
 
-bool writeTextFile(QIODevice &file, QStringView text, bool nonUnicode)
+bool writeAllBytes(QIODevice &file, QByteArrayView bytes)
 {
-    QByteArray bytes;
-    if (nonUnicode) {
-        bytes = toAnsi(text);
-    } else {
-        MV_TRACE("Writing UTF8 file\n");
-        bytes = text.toUtf8();
-    }
     // A short write is retried, so that a real failure leaves its reason on
     // the device rather than just a byte count.
     for (qsizetype done = 0; done < bytes.size();) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        const qint64 written = file.write(bytes.data() + done, bytes.size() - done);
         if (written <= 0)
             return false;
         done += written;
     }
+    // The device buffers: only the flush shows whether the disk took it all.
     auto *fileDevice = qobject_cast<QFileDevice *>(&file);
     return !fileDevice || fileDevice->flush();
+}
+
+bool writeTextFile(QIODevice &file, QStringView text, bool nonUnicode)
+{
+    return writeAllBytes(file, encodeText(text, nonUnicode));
 }
 
 QString normalizeLineEnds(const QString &text)
@@ -172,7 +179,7 @@ QString normalizeLineEnds(const QString &text)
     return result;
 }
 
-bool saveTextFile(const QString &path, QStringView text, bool nonUnicode, QString *error)
+bool saveFileBytes(const QString &path, QByteArrayView bytes, QString *error)
 {
     const QFileInfo existing(path);
     if (existing.exists() && !existing.isWritable()) {
@@ -180,9 +187,14 @@ bool saveTextFile(const QString &path, QStringView text, bool nonUnicode, QStrin
         return false;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !writeTextFile(file, text, nonUnicode) || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !writeAllBytes(file, bytes) || !file.commit()) {
         *error = file.errorString();
         return false;
     }
     return true;
+}
+
+bool saveTextFile(const QString &path, QStringView text, bool nonUnicode, QString *error)
+{
+    return saveFileBytes(path, encodeText(text, nonUnicode), error);
 }

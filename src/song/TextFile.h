@@ -23,6 +23,14 @@ QString readTextFile(QIODevice &file);
 // Returns false when the device took fewer bytes than it was given.
 bool writeTextFile(QIODevice &file, QStringView text, bool nonUnicode);
 
+// Writes all of `bytes`, retrying short writes; false when the device (or,
+// for a file, the disk on the final flush) did not take them all.
+bool writeAllBytes(QIODevice &file, QByteArrayView bytes);
+
+// Writes `bytes` into a new file that replaces `path` only once it is
+// complete; the same guarantees and refusals as saveTextFile.
+bool saveFileBytes(const QString &path, QByteArrayView bytes, QString *error);
+
 // Writes `text` as writeTextFile does into a new file that replaces `path`
 // only once it is complete, so a failure part-way (full disk, crash) never
 // leaves a truncated file. A write-protected file is refused, since the

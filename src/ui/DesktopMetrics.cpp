@@ -35,6 +35,11 @@ unsigned DesktopMetrics::highlightedTextColor() const
     return colorRef(QApplication::palette().color(QPalette::Active, QPalette::HighlightedText));
 }
 
+unsigned DesktopMetrics::windowColor() const
+{
+    return colorRef(QApplication::palette().color(QPalette::Active, QPalette::Window));
+}
+
 QString DesktopMetrics::menuFontName() const
 {
     return menuFont().family();

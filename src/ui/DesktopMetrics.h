@@ -8,6 +8,7 @@ class DesktopMetrics : public SystemMetrics
 public:
     unsigned windowTextColor() const override;
     unsigned grayTextColor() const override;
+    unsigned windowColor() const override;
     unsigned highlightedTextColor() const override;
     QString menuFontName() const override;
     int menuFontSize() const override;
