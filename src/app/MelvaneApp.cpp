@@ -19,9 +19,11 @@
 #include <memory>
 #include <optional>
 
-CMelvaneApp::CMelvaneApp(COptions &options, CChords &chords, CSongs &songs, QObject *parent)
+CMelvaneApp::CMelvaneApp(COptions &options, CInstruments &instruments, CChords &chords, CSongs &songs,
+                         QObject *parent)
     : QObject(parent)
     , m_options(options)
+    , m_instruments(instruments)
     , m_chords(chords)
     , m_songs(songs)
 {
@@ -65,7 +67,7 @@ int CMelvaneApp::initInstance(const QStringList &arguments)
     if (m_options.noscreensaver)
         displayKeptOn.emplace();
 
-    auto window = std::make_unique<CMelvaneDlg>(m_options);
+    auto window = std::make_unique<CMelvaneDlg>(m_options, m_songs, m_instruments, m_chords);
     m_mainWindow = window.get();
 
     CInstanceChecker &guard = window->instanceChecker();

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class CChords;
+class CInstruments;
 class CMelvaneDlg;
 class COptions;
 class CSongs;
@@ -16,7 +17,8 @@ class CMelvaneApp : public QObject
 {
     Q_OBJECT
 public:
-    CMelvaneApp(COptions &options, CChords &chords, CSongs &songs, QObject *parent = nullptr);
+    CMelvaneApp(COptions &options, CInstruments &instruments, CChords &chords, CSongs &songs,
+                QObject *parent = nullptr);
     ~CMelvaneApp() override;
 
     // Runs the program with the arguments after the program name. Returns
@@ -41,6 +43,7 @@ private:
     void postCommand(int commandId);
 
     COptions &m_options;
+    CInstruments &m_instruments;
     CChords &m_chords;
     CSongs &m_songs;
     QPointer<CMelvaneDlg> m_mainWindow;

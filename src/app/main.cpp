@@ -26,7 +26,7 @@ int main(int argc, char *argv[])
     CInstruments instruments(options);
     CChords chords(options, instruments);
     CSongs songs(options);
-    CMelvaneApp melvane(options, chords, songs);
+    CMelvaneApp melvane(options, instruments, chords, songs);
     // QApplication has taken its own options out of argv.
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

@@ -30,7 +30,7 @@ int runApp(COptions &options, const QStringList &arguments,
     CInstruments instruments(options);
     CChords chords(options, instruments);
     CSongs songs(options);
-    CMelvaneApp app(options, chords, songs);
+    CMelvaneApp app(options, instruments, chords, songs);
     QObject::connect(&app, &CMelvaneApp::mainWindowShown, &app, [&](CMelvaneDlg *window) {
         QTimer::singleShot(0, window, [window, whileShown, &songs, &chords] {
             if (whileShown)
@@ -70,7 +70,7 @@ TEST_F(MelvaneAppTest, RunsTheWindowAndStoresItsSettings)
                          window->setGeometry(30, 40, 640, 480);
                      }),
               0);
-    EXPECT_EQ(caption, "Melvane");
+    EXPECT_EQ(caption, "Tune - Set - Ardentis Melvane") << "the song given is the one shown";
     EXPECT_EQ(scanned, 1) << "the song directory given is scanned before the window shows";
     EXPECT_EQ(instrument, "Guitar");
 

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QIcon>
+#include <QSize>
+
+// The tool bar's pictures, drawn here so that they scale to either tool
+// bar size and need no image files. A null icon for a command without one.
+QIcon toolBarIcon(int commandId, QSize size);

@@ -1,0 +1,445 @@
+#include "CommandIds.h"
+#include "app/Options.h"
+#include "chords/Chords.h"
+#include "chords/Instruments.h"
+#include "collection/Songs.h"
+#include "platform/StringTable.h"
+#include "platform/SystemMetrics.h"
+#include "platform/UserPrompt.h"
+#include "support/TestHome.h"
+#include "ui/FindDlg.h"
+#include "ui/MelvaneDlg.h"
+#include "ui/SongListDlg.h"
+#include "ui/SongViewDlg.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTableView>
+#include <QTest>
+#include <QToolBar>
+
+#include <memory>
+
+namespace {
+
+// The main window over a song folder of real files in a temporary home.
+class MelvaneDlgTest : public HomeTest
+{
+protected:
+    MelvaneDlgTest()
+    {
+        options.sourcedir = home.filePath("Songs");
+        QDir().mkpath(options.sourcedir);
+    }
+
+    QString addSong(const QString &relative, const QByteArray &text)
+    {
+        return home.writeFile("Songs/" + relative, text);
+    }
+
+    CMelvaneDlg &start()
+    {
+        songs.refresh();
+        window = std::make_unique<CMelvaneDlg>(options, songs, instruments, chords);
+        window->show();
+        settle();
+        return *window;
+    }
+
+    // Lets queued selections and layouts arrive.
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    int indexOf(const QString &title)
+    {
+        for (int i = 0; i < songs.getCount(); ++i) {
+            if (songs.getSong(i).getTitle() == title)
+                return i;
+        }
+        return -1;
+    }
+
+    // Shows a song through the list, as a click would.
+    void select(const QString &title)
+    {
+        window->songList()->showSong(indexOf(title));
+        settle();
+    }
+
+    QStringList listedTitles() const
+    {
+        QStringList titles;
+        const QAbstractItemModel *model = window->songList()->listView()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            titles.append(model->index(row, 0).data().toString());
+        return titles;
+    }
+
+    COptions options;
+    CInstruments instruments{options};
+    CChords chords{options, instruments};
+    CSongs songs{options};
+    std::unique_ptr<CMelvaneDlg> window;
+};
+
+class MenuBarHeight : public SystemMetrics
+{
+public:
+    explicit MenuBarHeight(int height) : m_height(height) { install(this); }
+    ~MenuBarHeight() override { install(nullptr); }
+    int menuBarHeight() const override { return m_height; }
+
+private:
+    int m_height;
+};
+
+} // namespace
+
+TEST_F(MelvaneDlgTest, SelectedRowSetsTheCaptionAndTheView)
+{
+    addSong("Band/Tune.pro", "{title:Tune}\n{duration:3:05}\n{instrument:Ukulele}\n{tuning:A D F# B}\n[C]Words\n");
+    addSong("Another.pro", "{title:Another}\n");
+    CMelvaneDlg &w = start();
+    QSignalSpy selected(w.songList(), &CSongListDlg::songSelected);
+    const QAbstractItemModel *rows = w.songList()->listView()->model();
+    w.songList()->listView()->selectRow(rows->index(0, 0).data().toString() == "Tune" ? 0 : 1);
+    settle();
+    ASSERT_FALSE(selected.isEmpty());
+    EXPECT_EQ(selected.last().at(0).toInt(), indexOf("Tune"));
+    EXPECT_EQ(w.windowTitle(), "Tune 3:05 - Band - Ardentis Melvane (Ukulele A D F# B)");
+    ASSERT_NE(w.songView()->currentSong(), nullptr);
+    EXPECT_EQ(w.songView()->currentSong()->getTitle(), "Tune");
+}
+
+TEST_F(MelvaneDlgTest, NoSongOrAStaleIndexClearsTheView)
+{
+    addSong("Tune.pro", "{title:Tune}\n");
+    CMelvaneDlg &w = start();
+    for (const int index : {-1, 1, 50}) {
+        w.onSongSelected(indexOf("Tune"), 0);
+        ASSERT_NE(w.songView()->currentSong(), nullptr);
+        w.onSongSelected(index, 0);
+        EXPECT_EQ(w.songView()->currentSong(), nullptr) << index;
+        EXPECT_EQ(w.windowTitle(), "Melvane") << index;
+    }
+}
+
+TEST_F(MelvaneDlgTest, SortCommandsFlipAndDatesStartWithTheNewest)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const struct {
+        const char *title;
+        int daysOld;
+    } files[] = {{"Bravo", 1}, {"Alpha", 3}, {"Charlie", 2}};
+    for (const auto &file : files) {
+        QFile song(addSong(QString("%1.pro").arg(file.title), QByteArray("{title:") + file.title + "}\n"));
+        ASSERT_TRUE(song.open(QIODevice::ReadWrite));
+        song.setFileTime(now.addDays(-file.daysOld), QFileDevice::FileModificationTime);
+    }
+    CMelvaneDlg &w = start();
+    const struct {
+        int command;
+        int sorttype;
+        QStringList order;
+    } steps[] = {
+        {ID_SORT_DATE, 2, {"Bravo", "Charlie", "Alpha"}},
+        {ID_SORT_DATE, 2, {"Alpha", "Charlie", "Bravo"}},
+        {ID_SORT_TITLE, 0, {"Alpha", "Bravo", "Charlie"}},
+        {ID_SORT_TITLE, 0, {"Charlie", "Bravo", "Alpha"}},
+    };
+    for (const auto &step : steps) {
+        w.onCommand(step.command);
+        settle();
+        EXPECT_EQ(options.sorttype, step.sorttype);
+        EXPECT_EQ(listedTitles(), step.order);
+        EXPECT_TRUE(w.action(step.command)->isChecked());
+    }
+    EXPECT_FALSE(w.action(ID_SORT_DATE)->isChecked());
+}
+
+TEST_F(MelvaneDlgTest, ChordsAndLyricsAreNeverHiddenTogether)
+{
+    CMelvaneDlg &w = start();
+    const struct {
+        int command;
+        int showChords;
+        int showLyrics;
+    } steps[] = {
+        {ID_HIDE_CHORDS, 0, 1},
+        {ID_HIDE_LYRICS, 1, 0},
+        {ID_HIDE_CHORDS, 0, 1},
+        {ID_HIDE_CHORDS, 1, 1},
+    };
+    for (const auto &step : steps) {
+        w.onCommand(step.command);
+        EXPECT_EQ(options.showChords, step.showChords);
+        EXPECT_EQ(options.showLyrics, step.showLyrics);
+        EXPECT_EQ(w.action(ID_HIDE_CHORDS)->isChecked(), step.showChords == 0);
+        EXPECT_EQ(w.action(ID_HIDE_LYRICS)->isChecked(), step.showLyrics == 0);
+    }
+}
+
+TEST_F(MelvaneDlgTest, SplitterKeepsBothSidesWide)
+{
+    const struct {
+        int stored;
+        int windowWidth;
+        int expected;
+    } cases[] = {
+        {100, 900, 150}, // too far left
+        {300, 900, 300},
+        {255, 400, 240}, // a narrow window pushes the bar left
+    };
+    for (const auto &c : cases) {
+        options.xsplitter = c.stored;
+        CMelvaneDlg &w = start();
+        w.resize(c.windowWidth, 500);
+        settle();
+        EXPECT_EQ(w.splitterPosition(), c.expected) << c.stored << " in " << c.windowWidth;
+        w.done(0);
+        EXPECT_EQ(options.xsplitter, c.expected) << "stored at the end";
+        window.reset();
+    }
+}
+
+TEST_F(MelvaneDlgTest, TransposeItemsAndAccidentals)
+{
+    addSong("Tune.pro", "{title:Tune}\n[C]One [G]two\n");
+    CMelvaneDlg &w = start();
+    select("Tune");
+    w.onCommand(9988);
+    EXPECT_EQ(w.songView()->getTransposition(), 2);
+    EXPECT_TRUE(w.action(9988)->isChecked());
+    w.onCommand(9995);
+    EXPECT_EQ(w.songView()->getTransposition(), -5);
+    EXPECT_FALSE(w.action(9988)->isChecked());
+    EXPECT_TRUE(w.action(9995)->isChecked());
+
+    const struct {
+        int command;
+        QChar accidental;
+    } steps[] = {
+        {ID_ALL_FLATS, u'b'},
+        {ID_ALL_FLATS, QChar()},
+        {ID_ALL_FLATS, u'b'},
+        {ID_ALL_SHARPS, u'#'},
+        {ID_ALL_SHARPS, QChar()},
+    };
+    for (const auto &step : steps) {
+        w.onCommand(step.command);
+        QChar accidental;
+        w.songView()->getTransposition(&accidental);
+        EXPECT_EQ(accidental, step.accidental);
+        EXPECT_EQ(w.action(ID_ALL_FLATS)->isChecked(), step.accidental == u'b');
+        EXPECT_EQ(w.action(ID_ALL_SHARPS)->isChecked(), step.accidental == u'#');
+    }
+}
+
+TEST_F(MelvaneDlgTest, TransposeNeedsASong)
+{
+    CMelvaneDlg &w = start();
+    w.onCommand(9988);
+    EXPECT_EQ(w.songView()->getTransposition(), 0);
+    EXPECT_FALSE(w.action(ID_TRANSPOSE_UP)->isEnabled());
+}
+
+TEST_F(MelvaneDlgTest, FindWalksTheCollectionAndEndsWithAMessage)
+{
+    addSong("A.pro", "{title:A}\nnothing here\n");
+    addSong("B.pro", "{title:B}\nnor here\n");
+    addSong("C.pro", "{title:C}\nThe Needle and the needle\n");
+    CMelvaneDlg &w = start();
+    RecordingUserPrompt prompt;
+    w.onCommand(ID_EDIT_FIND);
+    CFindDlg *find = w.findDialog();
+    ASSERT_NE(find, nullptr);
+    find->setText("needle");
+    emit find->findNext();
+    settle();
+    ASSERT_NE(w.songView()->currentSong(), nullptr);
+    EXPECT_EQ(w.songView()->currentSong()->getTitle(), "C");
+    ASSERT_NE(w.songList()->getSelectedSong(), nullptr);
+    EXPECT_EQ(w.songList()->getSelectedSong()->getTitle(), "C");
+    EXPECT_TRUE(w.action(ID_FIND_NEXT)->isEnabled());
+
+    w.onCommand(ID_FIND_NEXT); // the second "needle" of the same song
+    settle();
+    EXPECT_TRUE(prompt.texts.isEmpty());
+    EXPECT_EQ(w.songView()->currentSong()->getTitle(), "C");
+
+    w.onCommand(ID_FIND_NEXT);
+    settle();
+    EXPECT_EQ(prompt.texts, QStringList{"Text needle not found."});
+    EXPECT_EQ(w.findDialog(), nullptr);
+    EXPECT_FALSE(w.action(ID_FIND_NEXT)->isEnabled());
+}
+
+TEST_F(MelvaneDlgTest, ToolBarSizeFollowsTheMenuBarHeight)
+{
+    const struct {
+        int menuBarHeight;
+        QSize images;
+    } cases[] = {{24, {16, 15}}, {25, {32, 30}}};
+    for (const auto &c : cases) {
+        MenuBarHeight metrics(c.menuBarHeight);
+        CMelvaneDlg &w = start();
+        EXPECT_EQ(w.toolBar()->iconSize(), c.images) << c.menuBarHeight;
+        EXPECT_FALSE(w.toolBar()->actions().isEmpty());
+        window.reset();
+    }
+}
+
+TEST_F(MelvaneDlgTest, DeleteAsksAndMovesToTheTrash)
+{
+    const QString kept = addSong("Kept.pro", "{title:Kept}\n");
+    const QString gone = addSong("Gone.pro", "{title:Gone}\n");
+    CMelvaneDlg &w = start();
+    select("Gone");
+    RecordingUserPrompt prompt;
+    prompt.answers = {UserPrompt::Answer::Cancel};
+    w.onCommand(ID_DELETE_SONGS);
+    EXPECT_EQ(prompt.texts, QStringList{loadString(12) + "\nGone"});
+    EXPECT_TRUE(QFile::exists(gone)) << "cancelled";
+
+    select("Gone");
+    w.onCommand(ID_DELETE_SONGS);
+    settle();
+    EXPECT_FALSE(QFile::exists(gone));
+    EXPECT_TRUE(QFile::exists(kept));
+    bool inTrash = false;
+    for (QDirIterator it(home.path(), {"Gone*.pro"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+         it.hasNext();)
+        inTrash = inTrash || it.next().contains("Trash");
+    EXPECT_TRUE(inTrash);
+    EXPECT_EQ(songs.getCount(), 1);
+}
+
+TEST_F(MelvaneDlgTest, RenameFilesCountsAsksAndRenames)
+{
+    addSong("one.pro", "{title:Alpha}\n");
+    addSong("two.pro", "{title:Beta}\n");
+    addSong("Gamma.pro", "{title:Gamma}\n");
+    CMelvaneDlg &w = start();
+    select("Gamma"); // one selected song stands for all listed
+    RecordingUserPrompt prompt;
+    w.onCommand(ID_RENAME_FILES);
+    ASSERT_EQ(prompt.texts.size(), 2);
+    EXPECT_TRUE(prompt.texts[0].startsWith("Will rename 2 files, e.g.\n")) << prompt.texts[0].toStdString();
+    EXPECT_EQ(prompt.texts[1], "2 files renamed");
+    EXPECT_TRUE(QFile::exists(options.sourcedir + "/Alpha.pro"));
+    EXPECT_TRUE(QFile::exists(options.sourcedir + "/Beta.pro"));
+    EXPECT_FALSE(QFile::exists(options.sourcedir + "/one.pro"));
+
+    prompt.texts.clear();
+    select("Gamma");
+    w.onCommand(ID_RENAME_FILES);
+    EXPECT_EQ(prompt.texts, QStringList{"0 files renamed"}) << "nothing left to do";
+}
+
+TEST_F(MelvaneDlgTest, ChangeTitlesCancelledChangesNothing)
+{
+    addSong("Rain Song.pro", "{title:Old Name}\n");
+    addSong("Other.pro", "{title:Other}\n");
+    CMelvaneDlg &w = start();
+    select("Other");
+    RecordingUserPrompt prompt;
+    prompt.answers = {UserPrompt::Answer::Cancel};
+    w.onCommand(ID_RENAME_TITLES);
+    ASSERT_EQ(prompt.texts.size(), 1);
+    EXPECT_EQ(prompt.texts[0], "Will change 1 song titles, e.g.\nOld Name to Rain Song\nThis operation cannot be undone.");
+    EXPECT_EQ(readAll(options.sourcedir + "/Rain Song.pro"), "{title:Old Name}\n");
+
+    select("Other");
+    w.onCommand(ID_RENAME_TITLES);
+    EXPECT_EQ(prompt.texts.last(), "1 song titles changed");
+    EXPECT_NE(indexOf("Rain Song"), -1);
+}
+
+TEST_F(MelvaneDlgTest, SongListCanBeHiddenAndShownAgain)
+{
+    addSong("Tune.pro", "{title:Tune}\n[C]Words\n");
+    CMelvaneDlg &w = start();
+    select("Tune");
+    w.onCommand(9988);
+    w.onCommand(ID_SONG_LIST);
+    EXPECT_FALSE(w.isSongListShown());
+    EXPECT_FALSE(w.songList()->isVisible());
+    EXPECT_FALSE(w.action(ID_SONG_LIST)->isChecked());
+    w.onCommand(ID_SONG_LIST);
+    settle();
+    EXPECT_TRUE(w.songList()->isVisible());
+    ASSERT_NE(w.songView()->currentSong(), nullptr);
+    EXPECT_EQ(w.songView()->getTransposition(), 2) << "the transposition survives";
+}
+
+TEST_F(MelvaneDlgTest, EscapeLeavesFullScreenButNeverCloses)
+{
+    CMelvaneDlg &w = start();
+    w.onCommand(ID_FULLSCREEN);
+    EXPECT_TRUE(w.isFullScreenShown());
+    EXPECT_FALSE(w.menuBar()->isVisible());
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_FALSE(w.isFullScreenShown());
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+}
+
+// Pictures of the window over part of the shared corpus, for a look by eye:
+//   melvane_ui_tests --gtest_also_run_disabled_tests --gtest_filter='*Screenshots*'
+// They land in $MELVANE_SCREENSHOTS (default /tmp/melvane-screenshots).
+TEST_F(MelvaneDlgTest, DISABLED_Screenshots)
+{
+    const QString out = qEnvironmentVariable("MELVANE_SCREENSHOTS", "/tmp/melvane-screenshots");
+    QDir().mkpath(out);
+    // A few corpus folders become categories; some songs get a tag.
+    int tagged = 0;
+    for (const QString folder : {"bluegrass", "chordii", "ukegeeks", "openlp"}) {
+        QDir source(QStringLiteral(MELVANE_CORPUS "/") + folder);
+        QDir().mkpath(options.sourcedir + "/" + folder);
+        const QStringList names = source.entryList(QDir::Files, QDir::Name);
+        for (const QString &name : names.mid(0, 40)) {
+            const QString target = options.sourcedir + "/" + folder + "/" + name;
+            QFile::copy(source.filePath(name), target);
+            if (tagged < 12 && name.endsWith(".pro") && ++tagged) {
+                QFile file(target);
+                ASSERT_TRUE(file.open(QIODevice::Append));
+                file.write("\n{tag: Favourites}\n");
+            }
+        }
+    }
+    const struct {
+        const char *name;
+        QSize size;
+        const char *category;
+        const char *tag;
+    } shots[] = {
+        {"all-1280x800", {1280, 800}, "", ""},
+        {"category-1280x800", {1280, 800}, "bluegrass", ""},
+        {"tag-800x600", {800, 600}, "", "Favourites"},
+        {"category-800x600", {800, 600}, "chordii", ""},
+    };
+    for (const auto &shot : shots) {
+        options.cursongcategory = shot.category;
+        options.cursongtag = shot.tag;
+        options.cursongpath.clear();
+        CMelvaneDlg &w = start();
+        w.resize(shot.size);
+        for (int i = 0; i < 3 && i < songs.getCount(); ++i)
+            songs.getSong(i).setMarked(true);
+        w.songList()->fillSongList();
+        w.songList()->listView()->selectRow(1);
+        settle();
+        QTest::qWait(200);
+        EXPECT_TRUE(w.grab().save(out + "/" + shot.name + ".png")) << shot.name;
+        window.reset();
+    }
+}
