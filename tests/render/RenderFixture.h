@@ -24,6 +24,8 @@ protected:
         options.tabfont.fontName = QStringLiteral("Liberation Mono");
         options.instrument = QStringLiteral("guitar");
         options.sourcedir = home.filePath(QStringLiteral("songs"));
+        // Tests that centre say so; positions from the left are easier to read.
+        options.centerNarrowSongs = 0;
     }
 
     static QImage device(int dpi, QSize size = QSize(1, 1))
