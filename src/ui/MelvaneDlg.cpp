@@ -232,15 +232,20 @@ void CMelvaneDlg::createColumns()
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setHandleWidth(splitterHandle);
     m_splitter->setChildrenCollapsible(false);
+    // A thin line in the middle of the bar shows where to drag.
+    m_splitter->setStyleSheet(QStringLiteral(
+        "QSplitter::handle { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0.39 transparent,"
+        " stop:0.4 #a0a0a0, stop:0.6 #a0a0a0, stop:0.61 transparent); }"));
 
     QFont tabFont = font();
     if (!m_options.listfont.fontName.isEmpty())
         tabFont = QFont(m_options.listfont.fontName, m_options.listfont.size);
 
-    auto makeColumn = [&](QStackedWidget **pages, QTabBar **tabs) {
+    // Each column keeps 5 pixels off the splitter's line.
+    auto makeColumn = [&](QStackedWidget **pages, QTabBar **tabs, int leftGap, int rightGap) {
         auto *column = new QWidget(m_splitter);
         auto *layout = new QVBoxLayout(column);
-        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setContentsMargins(leftGap, 0, rightGap, 0);
         layout->setSpacing(5);
         *pages = new QStackedWidget(column);
         *tabs = new QTabBar(column);
@@ -253,7 +258,7 @@ void CMelvaneDlg::createColumns()
     };
 
     // Left: the song list; the playlists join as a second page later.
-    m_leftColumn = makeColumn(&m_leftPages, &m_leftTabs);
+    m_leftColumn = makeColumn(&m_leftPages, &m_leftTabs, 0, inset);
     m_songList = new CSongListDlg(m_songs, m_options, m_leftPages);
     m_songList->saveEditedSong = [this] { return saveEditedSong(); };
     m_leftPages->addWidget(m_songList);
@@ -261,7 +266,7 @@ void CMelvaneDlg::createColumns()
     m_leftTabs->setTabToolTip(0, loadString(21));
 
     // Right: the song view; the editor joins as a second page later.
-    QWidget *rightColumn = makeColumn(&m_rightPages, &m_rightTabs);
+    QWidget *rightColumn = makeColumn(&m_rightPages, &m_rightTabs, inset, 0);
     m_view = new CSongViewDlg(m_options, m_instruments, m_chords, m_rightPages);
     m_view->isFullScreen = [this] { return m_fullScreen; };
     m_rightPages->addWidget(m_view);
@@ -277,8 +282,11 @@ void CMelvaneDlg::createColumns()
 
     // Each side keeps at least 150 pixels: the left one measured from the
     // window's edge, so the bar's left edge never comes before x = 150.
+    // The pages' own wishes must not widen that.
     m_leftColumn->setMinimumWidth(minimumSide - inset);
+    m_leftPages->setMinimumWidth(minimumSide - 2 * inset);
     rightColumn->setMinimumWidth(minimumSide);
+    m_rightPages->setMinimumWidth(minimumSide - inset);
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
     m_xsplitter = qMax(m_options.xsplitter, minimumSide);
@@ -354,6 +362,8 @@ void CMelvaneDlg::showEvent(QShowEvent *event)
     if (m_published)
         return;
     m_published = true;
+    // The list's columns share out its real width only now.
+    m_songList->adjustColumnWidths();
     m_instanceChecker.publishMainWindow(this);
     emit published();
     // For timing the start: the song list is filled and sorted by now.
@@ -497,8 +507,7 @@ void CMelvaneDlg::onSongSelected(int index, int focusTarget)
         m_view->setSong(nullptr);
         setWindowTitle(QStringLiteral("Melvane"));
     }
-    updateCapoMenu();
-    updateTransposeMenu();
+    updateCommandStates();
     if (focusTarget == 1 && m_songListShown)
         m_songList->listView()->setFocus();
     else
