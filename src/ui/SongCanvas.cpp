@@ -43,6 +43,7 @@ CSongCanvas::CSongCanvas(COptions &options, CInstruments &instruments, CChords &
     setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(lineStep);
@@ -128,27 +129,41 @@ void CSongCanvas::layoutSong(int markStart, int markLength)
         m_columns = 1;
         m_songHeight = m_scrollHeight = 0;
         m_scrollable = false;
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         updateScrollRange();
         m_inLayout = false;
         viewport()->update();
         return;
     }
     ++m_layoutCount;
+    measure();
+    // The scroll bar takes width from the song: when it has to come or go,
+    // the song is measured again for the width that is left. Setting the
+    // bar here, not as needed, keeps it from flickering in and out.
+    const bool barShown = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+    if (m_scrollable != barShown) {
+        setVerticalScrollBarPolicy(m_scrollable ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        measure();
+    }
+    updateScrollRange();
+    drawBuffer(markStart, markLength);
+    m_layoutSize = viewport()->size();
+    m_inLayout = false;
+    viewport()->update();
+}
+
+void CSongCanvas::measure()
+{
     const QSize client = viewport()->size();
     m_zoomStep = m_options.scaleview;
     QSize songSize = initRender(m_zoomStep);
     m_columns = columnsFor(songSize, client.height());
     if (m_options.autozoom)
         autoZoom(songSize);
-    m_songHeight = songSize.height();
+    m_songHeight = std::max(0, songSize.height());
     m_columnWidth = m_columns >= 2 ? client.width() / m_columns : client.width();
     m_scrollHeight = m_columns >= 2 ? client.height() : m_songHeight;
     m_scrollable = m_scrollHeight > client.height();
-    updateScrollRange();
-    drawBuffer(markStart, markLength);
-    m_layoutSize = viewport()->size();
-    m_inLayout = false;
-    viewport()->update();
 }
 
 void CSongCanvas::updateScrollRange()
@@ -232,6 +247,16 @@ void CSongCanvas::scrollToTextPosition(int position)
 std::optional<AutoscrollPause> CSongCanvas::pauseAtScrollPosition(int y) const
 {
     return m_render->pauseAt(y);
+}
+
+std::optional<int> CSongCanvas::pauseTopBetween(int from, int to, int ignoredPosition) const
+{
+    for (const AutoscrollPause &pause : m_render->pauses()) {
+        const int top = m_render->toDeviceY(pause.position);
+        if (pause.position != ignoredPosition && top > from && top <= to)
+            return top;
+    }
+    return std::nullopt;
 }
 
 void CSongCanvas::paintEvent(QPaintEvent *)

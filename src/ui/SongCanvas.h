@@ -53,6 +53,9 @@ public:
 
     // The first pause whose band holds the scroll position `y` (pixels).
     std::optional<AutoscrollPause> pauseAtScrollPosition(int y) const;
+    // The top (pixels) of the first pause that starts below `from` and at or
+    // above `to`, other than the one at `ignoredPosition` (twips).
+    std::optional<int> pauseTopBetween(int from, int to, int ignoredPosition) const;
 
     // The dotted chord mark, in viewport pixels; empty when none.
     QRect markRect() const { return m_markRect; }
@@ -80,6 +83,7 @@ protected:
 
 private:
     QSize initRender(int scale);
+    void measure();
     int columnsFor(QSize songSize, int clientHeight) const;
     void autoZoom(QSize &songSize);
     void updateScrollRange();

@@ -126,6 +126,10 @@ bool CSongViewDlg::ensurePdfViewer()
     m_pdfView->setDocument(m_pdfDocument);
     m_pdfView->setPageMode(QPdfView::PageMode::SinglePage);
     m_pdfView->setZoomMode(QPdfView::ZoomMode::FitInView);
+    // The fitted zoom leaves no room for margins: with them the page's foot
+    // would need a scroll bar.
+    m_pdfView->setDocumentMargins(QMargins());
+    m_pdfView->setPageSpacing(0);
     m_pdfView->setGeometry(rect());
     return true;
 }
@@ -349,6 +353,11 @@ void CSongViewDlg::autoScrollTick()
     const qint64 elapsed = std::clamp<qint64>(time - m_lastTick, 0, longestTick);
     m_lastTick = time;
     m_scrollPos += m_scrollSpeed * static_cast<double>(elapsed);
+    // A fast scroll moves further per tick than a pause's band is high:
+    // stop on the pause's line instead of jumping past it.
+    if (const std::optional<int> pauseTop = m_canvas->pauseTopBetween(
+            position, static_cast<int>(m_scrollPos), m_lastPausePosition))
+        m_scrollPos = *pauseTop;
     const bool endReached = m_canvas->setScrollPosition(static_cast<int>(m_scrollPos));
     if (endReached || !m_canvas->isScrollable())
         stopAutoScroll();

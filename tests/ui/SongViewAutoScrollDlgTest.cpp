@@ -1,0 +1,104 @@
+#include "ui/AutoScrollDlg.h"
+#include "ui/ScrollSpeed.h"
+#include "ui/SongViewFixture.h"
+
+#include <QLineEdit>
+#include <QSlider>
+#include <QSpinBox>
+#include <QSignalSpy>
+#include <QTest>
+
+TEST(AutoScrollPlacement, StoredPositionsStayOnTheScreen)
+{
+    const QRect screen(0, 0, 1920, 1080);
+    const QSize window(300, 120);
+    struct Case { QPoint stored; QPoint placed; bool moved; } cases[] = {
+        {{100, 200}, {100, 200}, false},
+        {{1800, 200}, {1620, 200}, true},     // in from the right edge
+        {{100, 1050}, {100, 960}, true},      // and from the bottom
+        {{-1, -1}, {0, 0}, false},            // never stored
+        {{500, -20}, {0, 0}, false},
+    };
+    for (const Case &c : cases) {
+        bool moved = false;
+        EXPECT_EQ(CAutoScrollDlg::placeOnScreen(c.stored, window, screen, &moved), c.placed)
+            << c.stored.x() << "," << c.stored.y();
+        EXPECT_EQ(moved, c.moved);
+    }
+    // A window wider than the screen goes to the corner.
+    EXPECT_EQ(CAutoScrollDlg::placeOnScreen({10, 10}, QSize(2500, 100), screen), QPoint(0, 0));
+}
+
+class AutoScrollDlgTest : public SongViewTest
+{
+protected:
+    CAutoScrollDlg &dialog()
+    {
+        if (!m_dialog) {
+            m_dialog = std::make_unique<CAutoScrollDlg>(options, view());
+            m_dialog->show();
+            QApplication::processEvents();
+        }
+        return *m_dialog;
+    }
+
+private:
+    std::unique_ptr<CAutoScrollDlg> m_dialog;
+};
+
+TEST_F(AutoScrollDlgTest, TempoAndTimeFollowEachOther)
+{
+    auto song = writeSong(QStringLiteral("long.cho"), longSongText(150));
+    view().setSong(song.get());
+    dialog().setTempo(100);
+    EXPECT_EQ(dialog().timeText(), timeText(view().autoScrollTimeForTempo(100)));
+    EXPECT_EQ(dialog().slider()->value(), 100);
+
+    dialog().timeEdit()->clear();
+    QTest::keyClicks(dialog().timeEdit(), QStringLiteral("3:05"));
+    const int tempo = std::clamp(view().autoScrollTempoForTime(185), 1, 200);
+    EXPECT_EQ(dialog().tempo(), tempo);
+    EXPECT_EQ(dialog().tempoEdit()->value(), tempo);
+    EXPECT_EQ(dialog().timeText(), QStringLiteral("3:05")) << "the typed time stays as typed";
+
+    dialog().slider()->setValue(150);
+    EXPECT_EQ(dialog().tempo(), 150);
+    EXPECT_EQ(options.autoscrolltempo, 150);
+    EXPECT_EQ(dialog().tempoEdit()->value(), 150);
+    EXPECT_EQ(dialog().timeText(), timeText(view().autoScrollTimeForTempo(150)));
+}
+
+TEST_F(AutoScrollDlgTest, EnterTogglesStartAndStopAndF5Closes)
+{
+    auto song = writeSong(QStringLiteral("long.cho"), longSongText(150));
+    view().setSong(song.get());
+    QTest::keyClick(dialog().slider(), Qt::Key_Return);
+    EXPECT_TRUE(view().isAutoScrolling());
+    EXPECT_TRUE(dialog().isStopShown());
+    QTest::keyClick(dialog().slider(), Qt::Key_Space);
+    EXPECT_FALSE(view().isAutoScrolling());
+    EXPECT_FALSE(dialog().isStopShown());
+
+    QTest::keyClick(dialog().slider(), Qt::Key_Return);
+    view().stopAutoScroll();   // the tool bar's pause: the window shows Start again
+    EXPECT_FALSE(dialog().isStopShown());
+
+    dialog().start();
+    QTest::keyClick(dialog().slider(), Qt::Key_F5);
+    EXPECT_FALSE(dialog().isVisible());
+    EXPECT_FALSE(view().isAutoScrolling());
+}
+
+TEST_F(AutoScrollDlgTest, SaveStoresThePlayingTimeInTheSong)
+{
+    auto song = writeSong(QStringLiteral("save.cho"), longSongText(10));
+    view().setSong(song.get());
+    dialog().setTime(185);
+    EXPECT_EQ(dialog().timeText(), QStringLiteral("3:05"));
+    QSignalSpy saved(&dialog(), &CAutoScrollDlg::timeSaved);
+    ASSERT_TRUE(dialog().saveTime());
+    EXPECT_EQ(saved.count(), 1);
+    CSong fromFile(song->getPath(), options);
+    EXPECT_EQ(fromFile.getDuration(), 185);
+    EXPECT_TRUE(fromFile.getText().contains(QStringLiteral("Walking down the"))) << "nothing else lost";
+}

@@ -1,0 +1,287 @@
+#include "CommandIds.h"
+#include "platform/StringTable.h"
+#include "render/Render.h"
+#include "ui/SongViewFixture.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfWriter>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+int commandsSeen(const QSignalSpy &spy, int command)
+{
+    int n = 0;
+    for (const QList<QVariant> &args : spy)
+        n += args.at(0).toInt() == command;
+    return n;
+}
+
+} // namespace
+
+TEST_F(SongViewTest, AutoZoomStaysWithinItsSteps)
+{
+    options.autozoom = 1;
+    struct Case { const char *what; QString text; QSize window; } cases[] = {
+        {"a word in a wide window", QStringLiteral("{title: A}\nLa\n"), QSize(1920, 1080)},
+        {"a short song in a wide window", longSongText(4), QSize(1920, 1080)},
+        {"a long song in a small window", longSongText(200), QSize(320, 240)},
+        {"a long song in a large window", longSongText(60), QSize(1024, 768)},
+    };
+    for (const Case &c : cases) {
+        auto song = writeSong(QStringLiteral("zoom.cho"), c.text);
+        view(c.window).resize(c.window);
+        view().setSong(song.get());
+        EXPECT_LE(canvas().zoomStep(), 20) << c.what;
+        EXPECT_GE(canvas().zoomStep(), -20) << c.what;
+        EXPECT_GE(canvas().columnCount(), 1) << c.what;
+        EXPECT_LE(canvas().columnCount(), 4) << c.what;
+        view().setSong(nullptr);
+    }
+    // Zooming picks its own step; the setting stays as the user left it.
+    EXPECT_EQ(options.scaleview, 0);
+}
+
+TEST_F(SongViewTest, AutoZoomEnlargesAShortSongAndShrinksALongOne)
+{
+    options.autozoom = 1;
+    auto shortSong = writeSong(QStringLiteral("short.cho"), longSongText(4));
+    view(QSize(1920, 1080)).setSong(shortSong.get());
+    EXPECT_GT(canvas().zoomStep(), 0);
+    EXPECT_EQ(canvas().columnCount(), 1);
+    EXPECT_LE(canvas().songHeight(), canvas().viewport()->height());
+
+    auto longSong = writeSong(QStringLiteral("long.cho"), longSongText(120));
+    view().setSong(longSong.get());
+    EXPECT_LT(canvas().zoomStep(), 20);
+    EXPECT_GE(canvas().columnCount(), 2) << "a long song fills columns side by side";
+    EXPECT_FALSE(canvas().isScrollable());
+}
+
+TEST_F(SongViewTest, PageKeysStepToTheNextAndPreviousSongAtTheEnds)
+{
+    QSignalSpy commands(&view(), &CSongViewDlg::commandRequested);
+    auto song = writeSong(QStringLiteral("long.cho"), longSongText(120));
+    view().setSong(song.get());
+    ASSERT_TRUE(canvas().isScrollable());
+
+    QTest::keyClick(&canvas(), Qt::Key_PageUp);
+    EXPECT_EQ(commandsSeen(commands, ID_PREVIOUS_SONG), 1) << "Page Up at the top";
+    QTest::keyClick(&canvas(), Qt::Key_PageDown);
+    EXPECT_EQ(canvas().scrollPosition(), canvas().viewport()->height());
+    EXPECT_EQ(commands.count(), 1);
+    QTest::keyClick(&canvas(), Qt::Key_End);
+    EXPECT_EQ(canvas().scrollPosition(), canvas().maximumScrollPosition());
+    QTest::keyClick(&canvas(), Qt::Key_PageDown);
+    EXPECT_EQ(commandsSeen(commands, ID_NEXT_SONG), 1) << "Page Down at the end";
+    QTest::keyClick(&canvas(), Qt::Key_Home);
+    EXPECT_EQ(canvas().scrollPosition(), 0);
+
+    // A song that fits the window steps on at once, both ways.
+    auto shortSong = writeSong(QStringLiteral("short.cho"), longSongText(3));
+    view().setSong(shortSong.get());
+    ASSERT_FALSE(canvas().isScrollable());
+    QTest::keyClick(&canvas(), Qt::Key_PageDown);
+    QTest::keyClick(&canvas(), Qt::Key_PageUp);
+    EXPECT_EQ(commandsSeen(commands, ID_NEXT_SONG), 2);
+    EXPECT_EQ(commandsSeen(commands, ID_PREVIOUS_SONG), 2);
+}
+
+TEST_F(SongViewTest, ArrowKeysScrollByLinesWithinTheSong)
+{
+    auto song = writeSong(QStringLiteral("long.cho"), longSongText(120));
+    view().setSong(song.get());
+    const int step = canvas().verticalScrollBar()->singleStep();
+    QTest::keyClick(&canvas(), Qt::Key_Down);
+    QTest::keyClick(&canvas(), Qt::Key_Down);
+    EXPECT_EQ(canvas().scrollPosition(), 2 * step);
+    QTest::keyClick(&canvas(), Qt::Key_Up);
+    QTest::keyClick(&canvas(), Qt::Key_Up);
+    QTest::keyClick(&canvas(), Qt::Key_Up);
+    EXPECT_EQ(canvas().scrollPosition(), 0);
+}
+
+TEST_F(SongViewTest, AClickOnEmptySongAreaLeavesFullScreen)
+{
+    auto song = writeSong(QStringLiteral("short.cho"), longSongText(3));
+    view().setSong(song.get());
+    QSignalSpy commands(&view(), &CSongViewDlg::commandRequested);
+    const QPoint empty(canvas().viewport()->width() - 5, canvas().viewport()->height() - 5);
+
+    QTest::mouseClick(canvas().viewport(), Qt::LeftButton, {}, empty);
+    EXPECT_EQ(commands.count(), 0) << "no window told the view it is full screen";
+
+    bool fullScreen = false;
+    view().isFullScreen = [&] { return fullScreen; };
+    QTest::mouseClick(canvas().viewport(), Qt::LeftButton, {}, empty);
+    EXPECT_EQ(commands.count(), 0);
+    fullScreen = true;
+    QTest::mouseClick(canvas().viewport(), Qt::LeftButton, {}, empty);
+    EXPECT_EQ(commandsSeen(commands, ID_FULLSCREEN), 1);
+}
+
+TEST_F(SongViewTest, ChordClicksGiveTheChordAndMarkIt)
+{
+    auto song = writeSong(QStringLiteral("nash.cho"),
+                          QStringLiteral("{title: Numbers}\n{key: G}\n[1]Home [4]away [5]back\n"));
+    view().setSong(song.get());
+    const std::vector<CChord> &hits = canvas().render().chordHits();
+    ASSERT_FALSE(hits.empty());
+    QSignalSpy clicked(&view(), &CSongViewDlg::chordClicked);
+    const QRect twips = hits.front().rect;
+    const QPoint centre(canvas().render().toDeviceX(twips.center().x()),
+                        canvas().render().toDeviceY(twips.center().y()));
+    QTest::mouseMove(canvas().viewport(), centre);
+    EXPECT_FALSE(canvas().markRect().isEmpty()) << "the chord under the mouse is marked";
+    EXPECT_EQ(canvas().viewport()->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(canvas().viewport(), Qt::LeftButton, {}, centre);
+    ASSERT_EQ(clicked.count(), 1);
+    // A Nashville number names the chord of the song's key, as shown.
+    EXPECT_EQ(clicked.at(0).at(0).toString(), QStringLiteral("G"));
+    view().setTransposition(2);
+    QTest::mouseClick(canvas().viewport(), Qt::LeftButton, {}, centre);
+    ASSERT_EQ(clicked.count(), 2);
+    EXPECT_EQ(clicked.at(1).at(0).toString(), QStringLiteral("A"));
+}
+
+TEST_F(SongViewTest, LinkTargetsBecomeUrls)
+{
+    const QString dir = QStringLiteral("/home/me/Songs");
+    struct Case { const char *target; const char *url; } cases[] = {
+        {"https://example.org/tab?id=3", "https://example.org/tab?id=3"},
+        {"mailto:band@example.org", "mailto:band@example.org"},
+        {"/srv/scores/Song.pdf", "file:///srv/scores/Song.pdf"},
+        {"Scores/Song 2.pdf", "file:///home/me/Songs/Scores/Song%202.pdf"},
+        {"../Other/a.txt", "file:///home/me/Other/a.txt"},
+        {"C:/Music/a.mp3", "file:///home/me/Songs/C:/Music/a.mp3"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CSongCanvas::linkUrl(QString::fromUtf8(c.target), dir).toString(QUrl::FullyEncoded),
+                  QString::fromUtf8(c.url))
+            << c.target;
+}
+
+TEST_F(SongViewTest, TranspositionAndKeyText)
+{
+    auto song = writeSong(QStringLiteral("key.cho"),
+                          QStringLiteral("{title: Keyed}\n{key: G}\n{capo: 2}\n[G]One [C]two\n"));
+    view().setSong(song.get());
+    EXPECT_EQ(view().transposedKeyText(), QStringLiteral("G"));
+    view().setTransposition(2);
+    EXPECT_EQ(view().transposedKeyText(), QStringLiteral("A"));
+    EXPECT_EQ(view().effectiveTransposition(), 0) << "the song's capo 2 is subtracted";
+    view().setAccidentals(true, false);
+    view().setTransposition(3);
+    QChar accidental;
+    EXPECT_EQ(view().getTransposition(&accidental), 3);
+    EXPECT_EQ(accidental, QChar(u'b'));
+    EXPECT_EQ(view().transposedKeyText(), QStringLiteral("Bb"));
+    view().setCapo(0);
+    EXPECT_EQ(view().effectiveTransposition(), 3);
+
+    auto keyless = writeSong(QStringLiteral("nokey.cho"), QStringLiteral("{title: Plain}\nLa la\n"));
+    view().setSong(keyless.get());
+    EXPECT_EQ(view().transposedKeyText(), QString());
+}
+
+TEST_F(SongViewTest, ATranspositionThatChangesNothingShownKeepsTheLayout)
+{
+    auto song = writeSong(QStringLiteral("key.cho"), QStringLiteral("{title: K}\n{key: G}\n[G]One\n"));
+    view().setSong(song.get());
+    const int layouts = canvas().layoutCount();
+    view().setTransposition(0);
+    EXPECT_EQ(canvas().layoutCount(), layouts);
+    view().setTransposition(2);
+    view().setCapo(2);   // back to the same chords
+    EXPECT_EQ(canvas().layoutCount(), layouts + 2);
+    view().setTransposition(2);
+    EXPECT_EQ(canvas().layoutCount(), layouts + 2);
+}
+
+TEST_F(SongViewTest, TheSongsTimeOrTempoSetsTheViewsTempo)
+{
+    options.autoscrolltempo = 77;
+    auto plain = writeSong(QStringLiteral("plain.cho"), longSongText(10));
+    auto tempo = writeSong(QStringLiteral("tempo.cho"), longSongText(10, QStringLiteral("{tempo: 120}\n")));
+    auto timed = writeSong(QStringLiteral("timed.cho"), longSongText(10, QStringLiteral("{time: 1:00}\n")));
+    view().setSong(plain.get());
+    EXPECT_EQ(view().tempo(), 77);
+    view().setSong(tempo.get());
+    EXPECT_EQ(view().tempo(), 120);
+    view().setSong(timed.get());
+    EXPECT_EQ(view().tempo(), std::clamp(view().autoScrollTempoForTime(60), 1, 200));
+}
+
+TEST_F(SongViewTest, FindScrollsTheMarkedTextIntoView)
+{
+    const QString text = longSongText(150);
+    auto song = writeSong(QStringLiteral("long.cho"), text);
+    const int position = text.indexOf(QStringLiteral("line 140 "));
+    view().setSong(song.get(), position, 8);
+    view().scrollToTextPosition(position);
+    const int y = canvas().render().yOfTextOffset(position);
+    EXPECT_GT(canvas().scrollPosition(), 0);
+    EXPECT_LE(canvas().scrollPosition(), y);
+    EXPECT_GT(canvas().scrollPosition() + canvas().viewport()->height(), y);
+}
+
+TEST_F(SongViewTest, PaintingAndScrollingNeverLayTheSongOutAgain)
+{
+    auto song = writeSong(QStringLiteral("long.cho"), longSongText(120));
+    view().setSong(song.get());
+    const int layouts = canvas().layoutCount();
+    const QImage top = canvas().viewport()->grab().toImage();
+    canvas().setScrollPosition(300);
+    const QImage scrolled = canvas().viewport()->grab().toImage();
+    view().repaint();
+    EXPECT_EQ(canvas().layoutCount(), layouts);
+    EXPECT_NE(top, scrolled) << "scrolling shows another part of the song";
+    view().resize(700, 500);
+    QApplication::processEvents();
+    EXPECT_GT(canvas().layoutCount(), layouts) << "a new size lays the song out again";
+}
+
+TEST_F(SongViewTest, PdfSongShowsItsPage)
+{
+    const QString path = home.filePath(QStringLiteral("Songs/Score.pdf"));
+    {
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&writer);
+        painter.setFont(QFont(QStringLiteral("Liberation Sans"), 40));
+        painter.drawText(QRect(0, 0, writer.width(), writer.height() / 4), Qt::AlignCenter,
+                         QStringLiteral("Score"));
+    }
+    CSong song(path, options);
+    ASSERT_TRUE(song.isPdf());
+    view().setSong(&song);
+    EXPECT_TRUE(view().isPdfShown());
+    EXPECT_FALSE(canvas().isVisible());
+    ASSERT_NE(view().pdfDocument(), nullptr);
+    EXPECT_EQ(view().pdfDocument()->status(), QPdfDocument::Status::Ready);
+    EXPECT_EQ(view().pdfDocument()->pageCount(), 1);
+
+    // Back to a text song: the canvas returns.
+    auto text = writeSong(QStringLiteral("t.cho"), longSongText(3));
+    view().setSong(text.get());
+    EXPECT_FALSE(view().isPdfShown());
+    EXPECT_TRUE(canvas().isVisible());
+}
+
+TEST_F(SongViewTest, ABrokenPdfShowsTheMessageInstead)
+{
+    const QString path = home.writeFile(QStringLiteral("Songs/Broken.pdf"), "%PDF-1.4\nnot really\n");
+    CSong song(path, options);
+    view().setSong(&song);
+    EXPECT_FALSE(view().isPdfShown());
+    const QList<QLabel *> labels = view().findChildren<QLabel *>();
+    bool messageShown = false;
+    for (const QLabel *label : labels)
+        messageShown |= label->isVisible() && label->text() == loadString(1071);
+    EXPECT_TRUE(messageShown);
+    EXPECT_FALSE(loadString(1071).isEmpty());
+}
