@@ -135,6 +135,7 @@ void CSongListDlg::refresh()
     saveEditedSong();
     // The rows name songs by index: they go before the rescan destroys the songs.
     m_model->clear();
+    m_model->forgetSortKeys();
     m_songs.refresh();
     if (m_tagMode)
         fillTagCombo();
@@ -233,6 +234,7 @@ void CSongListDlg::applySortSettings()
     // By date the rows keep the collection's order, which the collection sorts itself.
     if (m_list->sortColumn < 0) {
         m_songs.sortByDate(m_options.sortreverse != 0);
+        m_model->forgetSortKeys();
         m_list->horizontalHeader()->setSortIndicatorShown(false);
     }
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -30,7 +31,9 @@ CSongListModel::CSongListModel(CSongs &songs, const COptions &options, QObject *
     : QAbstractTableModel(parent)
     , m_songs(songs)
     , m_options(options)
+    , m_collator(QLocale::system())
 {
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
 }
 
 void CSongListModel::setRows(std::vector<int> rows)
@@ -48,7 +51,11 @@ CSong &CSongListModel::song(int row) const
 
 QString CSongListModel::cellText(int row, int column) const
 {
-    const CSong &entry = song(row);
+    return songCellText(song(row), column);
+}
+
+QString CSongListModel::songCellText(const CSong &entry, int column) const
+{
     switch (column) {
     case TitleColumn:
         return entry.hasMusic() ? entry.getTitle() + QStringLiteral(" \u266B") : entry.getTitle();
@@ -65,14 +72,26 @@ QString CSongListModel::cellText(int row, int column) const
 
 void CSongListModel::rowChanged(int row)
 {
-    if (row >= 0 && row < rowCount())
-        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    if (row < 0 || row >= rowCount())
+        return;
+    for (auto &keys : m_sortKeys) {
+        if (size_t(songIndex(row)) < keys.size())
+            keys[size_t(songIndex(row))].reset();
+    }
+    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
 }
 
 void CSongListModel::allRowsChanged()
 {
+    forgetSortKeys();
     if (rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+}
+
+void CSongListModel::forgetSortKeys()
+{
+    for (auto &keys : m_sortKeys)
+        keys.clear();
 }
 
 int CSongListModel::rowCount(const QModelIndex &parent) const
@@ -143,40 +162,41 @@ QMimeData *CSongListModel::mimeData(const QModelIndexList &indexes) const
     return data;
 }
 
-QString CSongListModel::sortText(int row, int column) const
+const QCollatorSortKey &CSongListModel::sortKey(int songIndex, int column) const
 {
-    const QString text = cellText(row, column);
-    // Folded here as well: in the C locale the collator compares code points
-    // and would put "apple" after "Zebra".
-    return (m_options.ignoreAThe != 0 ? CSongs::stripArticle(text) : text).toCaseFolded();
+    std::vector<std::optional<QCollatorSortKey>> &keys = m_sortKeys[column];
+    if (keys.size() != size_t(m_songs.getCount()))
+        keys.assign(size_t(m_songs.getCount()), std::nullopt);
+    std::optional<QCollatorSortKey> &key = keys[size_t(songIndex)];
+    if (!key) {
+        QString text = songCellText(m_songs.getSong(songIndex), column);
+        if (m_options.ignoreAThe != 0)
+            text = CSongs::stripArticle(text);
+        // Folded here as well: in the C locale the collator compares code
+        // points and would put "apple" after "Zebra".
+        key.emplace(m_collator.sortKey(text.toCaseFolded()));
+    }
+    return *key;
 }
 
 void CSongListModel::sortRows(int column, int secondary, bool ascending)
 {
     if (column < 0 || column >= ColumnCount || secondary < 0 || secondary >= ColumnCount)
         return;
-    QCollator collator(QLocale::system());
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(false);
-    // One sort key per row: comparing keys is much cheaper than comparing
-    // strings in the locale for each of the n log n comparisons.
-    const int count = rowCount();
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(size_t(count));
-    for (int row = 0; row < count; ++row)
-        keys.push_back(collator.sortKey(sortText(row, column)));
-    std::vector<int> order(static_cast<size_t>(count));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        int result = keys[size_t(a)].compare(keys[size_t(b)]);
+    if (m_keysIgnoreAThe != m_options.ignoreAThe || m_keysShowTime != m_options.showTimeColumn) {
+        forgetSortKeys();
+        m_keysIgnoreAThe = m_options.ignoreAThe;
+        m_keysShowTime = m_options.showTimeColumn;
+    }
+    // Keys, made once per song and column, compare much faster than the
+    // texts in the locale; secondary keys are made only for rows that tie.
+    std::vector<int> sorted = m_rows;
+    std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) {
+        int result = sortKey(a, column).compare(sortKey(b, column));
         if (result == 0 && secondary != column)
-            result = collator.compare(sortText(a, secondary), sortText(b, secondary));
+            result = sortKey(a, secondary).compare(sortKey(b, secondary));
         return ascending ? result < 0 : result > 0;
     });
-    std::vector<int> sorted;
-    sorted.reserve(order.size());
-    for (int row : order)
-        sorted.push_back(m_rows[size_t(row)]);
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();

@@ -3,6 +3,9 @@
 #include "ui/SortedListCtrl.h"
 
 #include <QAbstractTableModel>
+#include <QCollator>
+
+#include <optional>
 
 #include <vector>
 
@@ -52,11 +55,22 @@ public:
     int rowId(int row) const override { return songIndex(row); }
     int rowOfId(int id) const override;
 
+    // Drops the sort keys kept per song: after a rescan or a date sort (new
+    // indices) and whenever song texts may have changed.
+    void forgetSortKeys();
+
 private:
-    QString sortText(int row, int column) const;
+    QString songCellText(const CSong &song, int column) const;
+    // The song's collation key for a column, made on first use.
+    const QCollatorSortKey &sortKey(int songIndex, int column) const;
 
     CSongs &m_songs;
     const COptions &m_options;
     std::vector<int> m_rows;
     mutable std::vector<int> m_rowOfSong; // built on demand, cleared with the rows
+    QCollator m_collator;
+    // Per column, by collection index; the settings they were made with.
+    mutable std::vector<std::optional<QCollatorSortKey>> m_sortKeys[ColumnCount];
+    int m_keysIgnoreAThe = -1;
+    int m_keysShowTime = -1;
 };

@@ -268,6 +268,17 @@ TEST_F(SongListDlgTest, ArticlesAreIgnoredOnlyWhenAsked)
     EXPECT_EQ(listedTitles(), QStringList({"apple", "Banana", "A Cat", "The Zebra"}));
 }
 
+TEST_F(SongListDlgTest, SortFollowsTitlesChangedOnDisk)
+{
+    writeSong("a.pro", songText("Apple"));
+    writeSong("b.pro", songText("Banana"));
+    openPane();
+    EXPECT_EQ(listedTitles(), QStringList({"Apple", "Banana"}));
+    writeSong("a.pro", songText("Cherry"));
+    pane->refresh();
+    EXPECT_EQ(listedTitles(), QStringList({"Banana", "Cherry"}));
+}
+
 TEST_F(SongListDlgTest, HeaderClicksFlipTheOrderAndStoreIt)
 {
     writeSong("a.pro", songText("One", "", "D"));
