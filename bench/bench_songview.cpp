@@ -95,7 +95,8 @@ void BM_AutoScrollTickToFrame(benchmark::State &state)
             f.view->startAutoScroll();
             state.ResumeTiming();
         }
-        f.view->canvas()->viewport()->repaint();
+        // The scroll's pending paint, as the event loop would run it.
+        QApplication::processEvents();
     }
     if (f.view->canvas()->layoutCount() != layouts)
         state.SkipWithError("auto-scrolling laid the song out again");

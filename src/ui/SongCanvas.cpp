@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QScroller>
@@ -259,22 +260,25 @@ std::optional<int> CSongCanvas::pauseTopBetween(int from, int to, int ignoredPos
     return std::nullopt;
 }
 
-void CSongCanvas::paintEvent(QPaintEvent *)
+void CSongCanvas::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
-    const QSize client = viewport()->size();
-    if (!m_song || m_scrollHeight < client.height() || m_buffer.isNull())
-        painter.fillRect(QRect(QPoint(0, 0), client), backgroundColour());
+    const QRect area = event->rect();
+    const int top = scrollPosition();
+    // Only the buffer's part of the area is copied; the rest is background.
+    const QRect buffered = m_buffer.isNull()
+        ? QRect()
+        : area.intersected(QRect(0, -top, m_buffer.width(), m_buffer.height()));
+    if (!m_song || buffered != area)
+        painter.fillRect(area, backgroundColour());
     if (!m_song)
         return;
-    const int top = scrollPosition();
     if (m_buffer.isNull()) {
         painter.translate(0, -top);
         drawSong(painter, m_markStart, m_markLength);
         painter.resetTransform();
-    } else {
-        painter.drawImage(QPoint(0, 0), m_buffer,
-                          QRect(0, top, m_buffer.width(), std::min(client.height(), m_buffer.height() - top)));
+    } else if (!buffered.isEmpty()) {
+        painter.drawImage(buffered.topLeft(), m_buffer, buffered.translated(0, top));
     }
     if (!m_markRect.isEmpty()) {
         QPen pen(fromColorRef(m_options.chordfont.fgcolor));
@@ -294,10 +298,17 @@ void CSongCanvas::resizeEvent(QResizeEvent *event)
     emit resized();
 }
 
-void CSongCanvas::scrollContentsBy(int, int)
+void CSongCanvas::scrollContentsBy(int, int dy)
 {
-    clearMark();
-    viewport()->update();
+    // The mark belongs to the old position; without one, the pixels on
+    // screen move and only the uncovered strip is copied from the buffer.
+    if (!m_markRect.isEmpty()) {
+        m_markRect = QRect();
+        m_markPressed = false;
+        viewport()->update();
+        return;
+    }
+    viewport()->scroll(0, dy);
 }
 
 void CSongCanvas::keyPressEvent(QKeyEvent *event)
