@@ -51,6 +51,9 @@ constexpr int capoBase = ID_CAPO_NONE;
 constexpr int capoMenuFrets = 9;
 constexpr int capoPopupFrets = 15;
 
+// The song list's own "Properties..." command.
+constexpr int songPropertiesCommand = 32781;
+
 constexpr int splitterHandle = 5;
 constexpr int inset = 5;
 constexpr int minimumSide = 150;
@@ -278,6 +281,9 @@ void CMelvaneDlg::createColumns()
     connect(m_songList, &CSongListDlg::songSelected, this, &CMelvaneDlg::onSongSelected, Qt::QueuedConnection);
     connect(m_songList, &CSongListDlg::refreshSongs, this, &CMelvaneDlg::onRefreshSongs, Qt::QueuedConnection);
     connect(m_songList, &CSongListDlg::sortChanged, this, &CMelvaneDlg::updateSortMenu);
+    // Direct: a rescan inside the pane has just destroyed the songs.
+    connect(m_songList, &CSongListDlg::selectionChanged, this, &CMelvaneDlg::listSelectionChanged);
+    connect(m_songList, &CSongListDlg::mainWindowCommand, this, &CMelvaneDlg::onCommand, Qt::QueuedConnection);
     connect(m_view, &CSongViewDlg::commandRequested, this, &CMelvaneDlg::onCommand);
 
     // Each side keeps at least 150 pixels: the left one measured from the
@@ -530,6 +536,22 @@ QString CMelvaneDlg::captionFor(const CSong &song) const
         caption += QStringLiteral(" (") + instrument + (tuning.isEmpty() ? QString() : u' ' + tuning) + u')';
     }
     return caption;
+}
+
+void CMelvaneDlg::listSelectionChanged()
+{
+    CSong *shown = m_view->currentSong();
+    if (!shown)
+        return;
+    bool alive = false;
+    for (int i = 0; i < m_songs.getCount() && !alive; ++i)
+        alive = &m_songs.getSong(i) == shown;
+    if (!alive) {
+        // The pane rescanned; its selection report brings the song back.
+        m_view->setSong(nullptr);
+        return;
+    }
+    setWindowTitle(captionFor(*shown));
 }
 
 void CMelvaneDlg::onRefreshSongs()
@@ -786,6 +808,10 @@ void CMelvaneDlg::onCommand(int id)
             if (!m_songListShown)
                 toggleSongList();
             selectPage(LeftTabs, 0);
+            break;
+        case ID_SONG_PROPERTIES:
+            if (m_songListShown)
+                m_songList->onCommand(songPropertiesCommand);
             break;
         case ID_PAGE_VIEW:
             selectPage(RightTabs, 0);

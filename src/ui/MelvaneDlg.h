@@ -117,6 +117,9 @@ private:
 
     // ---- selection ----
     QString captionFor(const CSong &song) const;
+    // The list's selection changed: the caption's summary follows, and a
+    // song the list's rescan destroyed leaves the view.
+    void listSelectionChanged();
     // The view's song when it shows one that is not a PDF, else null.
     CSong *shownTextSong() const;
     bool viewVisible() const;

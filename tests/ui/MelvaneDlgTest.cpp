@@ -443,3 +443,25 @@ TEST_F(MelvaneDlgTest, DISABLED_Screenshots)
         window.reset();
     }
 }
+
+TEST_F(MelvaneDlgTest, RescanInsideTheListNeverLeavesTheViewOnADestroyedSong)
+{
+    addSong("Tune.pro", "{title:Tune}\n{time:2:00}\n[C]Words\n");
+    addSong("Other.pro", "{title:Other}\n{time:1:30}\n");
+    CMelvaneDlg &w = start();
+    select("Tune");
+    w.songList()->refresh(); // the pane's own rescan, as after a category move
+    const CSong *shown = w.songView()->currentSong();
+    bool alive = shown == nullptr;
+    for (int i = 0; i < songs.getCount(); ++i)
+        alive = alive || &songs.getSong(i) == shown;
+    EXPECT_TRUE(alive);
+    settle();
+    ASSERT_NE(w.songView()->currentSong(), nullptr);
+    EXPECT_EQ(w.songView()->currentSong()->getTitle(), "Tune");
+
+    // Two rows selected: the caption gains the list's summary.
+    w.songList()->listView()->selectAll();
+    settle();
+    EXPECT_TRUE(w.windowTitle().endsWith(" - Ardentis Melvane (2, 3:30)")) << w.windowTitle().toStdString();
+}
