@@ -6,11 +6,13 @@
 #include "tool/InfoCommand.h"
 #include "tool/PdbCommand.h"
 #include "tool/PlaylistCommand.h"
+#include "tool/RenderCommand.h"
 #include "tool/ScanCommand.h"
 #include "tool/TransposeCommand.h"
 
 QList<ToolCommand> toolCommands()
 {
     return {infoCommand(),  scanCommand(),   transposeCommand(), nashvilleCommand(),
-            chordCommand(), exportCommand(), tab2choCommand(), playlistCommand(), pdbCommand(), chorddbCommand()};
+            chordCommand(), exportCommand(), tab2choCommand(), playlistCommand(), pdbCommand(), chorddbCommand(),
+            renderCommand()};
 }

@@ -24,6 +24,10 @@ const char globalUsage[] =
     "\n"
     "Exit codes: 0 success, 1 usage error, 2 an input could not be read or written.\n";
 
+const QStringList globalOptionsWithValue = {QStringLiteral("--songdir"), QStringLiteral("--instrument"),
+                                            QStringLiteral("--user"), QStringLiteral("--notation"),
+                                            QStringLiteral("--settings")};
+
 const ToolCommand *findCommand(const QList<ToolCommand> &commands, const QString &name)
 {
     for (const ToolCommand &command : commands) {
@@ -52,6 +56,18 @@ int notationIndex(const QString &name)
 }
 
 } // namespace
+
+bool commandNeedsFonts(const QStringList &arguments)
+{
+    qsizetype i = 0;
+    while (i < arguments.size() && arguments.at(i).startsWith(QLatin1String("--")))
+        i += globalOptionsWithValue.contains(arguments.at(i)) ? 2 : 1;
+    if (i >= arguments.size())
+        return false;
+    const QList<ToolCommand> commands = toolCommands();
+    const ToolCommand *command = findCommand(commands, arguments.at(i));
+    return command && command->needsFonts;
+}
 
 QString unreadableReason(const QString &file)
 {

@@ -46,7 +46,14 @@ struct ToolCommand {
     const char *summary;
     const char *usage;
     int (*run)(ToolRun &run, const QStringList &arguments);
+    // Draws with fonts: the program then starts a GUI application (with no
+    // display of its own) instead of a console one.
+    bool needsFonts = false;
 };
 
 // Every subcommand, in the order the help lists them.
 QList<ToolCommand> toolCommands();
+
+// Whether the subcommand a command line names draws with fonts; read before
+// the application object exists, from the arguments after the program name.
+bool commandNeedsFonts(const QStringList &arguments);

@@ -1,0 +1,89 @@
+#include "render/SongPicture.h"
+
+#include "app/Options.h"
+#include "chords/Chords.h"
+#include "chords/Instruments.h"
+#include "render/AutoZoom.h"
+#include "render/Render.h"
+#include "song/Song.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+void setResolution(QImage &image, int dpi)
+{
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+}
+
+QColor fromColorRef(unsigned value)
+{
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+QImage drawLaidOut(CRender &render, const QString &text, const QString &category, const SongPictureSettings &settings,
+                   unsigned background)
+{
+    // The transposition is relative: from C to C + n gives n semitones.
+    render.setOriginalKey(0);
+    render.setTargetKey(((settings.transpose % 12) + 12) % 12);
+
+    // Measured on an image of the picture's resolution, as the view
+    // measures on one of the screen's.
+    QImage device(1, 1, QImage::Format_RGB32);
+    setResolution(device, settings.dpi);
+    const auto layoutAt = [&](int zoomStep) {
+        QSize size;
+        render.init(size, device, text, category, settings.width, zoomStep, 0, 0);
+        return size;
+    };
+
+    QSize songSize = layoutAt(settings.zoomStep);
+    int columns = 1;
+    if (settings.autoZoom) {
+        const QSize window(settings.width, settings.height);
+        const ZoomChoice choice =
+            chooseAutoZoom(render, layoutAt, window, columnsForHeight(render, songSize, settings.height));
+        columns = choice.columns;
+        songSize = choice.songSize;
+    }
+
+    const int height = settings.autoZoom ? settings.height : std::max(1, songSize.height());
+    QImage picture(settings.width, height, QImage::Format_RGB32);
+    if (picture.isNull())
+        return picture;
+    setResolution(picture, settings.dpi);
+    picture.fill(fromColorRef(background));
+    QPainter painter(&picture);
+    if (columns >= 2)
+        render.drawColumns(painter, settings.width / columns, settings.height, 0, 0, columns);
+    else
+        render.draw(painter, settings.width, 0, 0);
+    painter.end();
+    return picture;
+}
+
+} // namespace
+
+QImage drawSongPicture(COptions &options, CInstruments &instruments, CChords &chords, const CSong &song,
+                       const SongPictureSettings &settings)
+{
+    const CInstrument instrument = applySongInstrument(instruments, chords, song.getInstrument(), song.getTuning());
+    if (chords.name() != instrument.name || chords.count() == 0)
+        chords.load(instrument);
+    CRender render(options, instruments, chords);
+    return drawLaidOut(render, song.getText(), song.getCategory(), settings, options.textfont.bgcolor);
+}
+
+QImage drawSongPicture(const COptions &options, const CSong &song, const QString &programFolder,
+                       const SongPictureSettings &settings)
+{
+    COptions own = options;
+    CInstruments instruments(own);
+    instruments.load(programFolder);
+    CChords chords(own, instruments);
+    return drawSongPicture(own, instruments, chords, song, settings);
+}

@@ -1,0 +1,153 @@
+#include "app/Options.h"
+#include "chords/Chords.h"
+#include "chords/Instruments.h"
+#include "render/SongPicture.h"
+#include "song/Song.h"
+#include "support/TestHome.h"
+#include "support/ToolProcess.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+
+namespace {
+
+const QByteArray smallSong = "{title: Small}\n{soc}\n[G]Hello [C]world\n{eoc}\n[D]Good[G]bye\n";
+
+class RenderCommandTest : public HomeTest
+{
+protected:
+    QString song(const QByteArray &text = smallSong) const { return home.writeFile(QStringLiteral("Small.pro"), text); }
+    QString out(const QString &name = QStringLiteral("out.png")) const { return home.filePath(name); }
+};
+
+} // namespace
+
+TEST_F(RenderCommandTest, DrawsTheWholeSongAtTheWidthAsked)
+{
+    const QString file = song();
+    ToolOutput output = runTool({"render", file, "--out", out()});
+    ASSERT_EQ(output.exitCode, 0) << output.err.toStdString();
+    const QImage normal(out());
+    EXPECT_EQ(normal.width(), 1000);
+    EXPECT_GT(normal.height(), 40);
+    EXPECT_EQ(qRound(normal.dotsPerMeterX() * 0.0254), 96);
+    EXPECT_EQ(normal.pixelColor(0, 0), QColor(Qt::white)) << "the text font's background";
+
+    // Twice the resolution: the same layout, twice as many pixels high.
+    output = runTool({"render", file, "--out", out(QStringLiteral("fine.png")), "--width", "600", "--dpi", "192",
+                      "--diagrams", "--chorus", "shade", "--transpose", "-3"});
+    ASSERT_EQ(output.exitCode, 0) << output.err.toStdString();
+    const QImage fine(out(QStringLiteral("fine.png")));
+    EXPECT_EQ(fine.width(), 600);
+    EXPECT_GT(fine.height(), normal.height());
+
+    output = runTool({"render", file, "--out", out(QStringLiteral("window.png")), "--width", "320", "--height",
+                      "200", "--autozoom"});
+    ASSERT_EQ(output.exitCode, 0) << output.err.toStdString();
+    EXPECT_EQ(QImage(out(QStringLiteral("window.png"))).size(), QSize(320, 200)) << "the window's size";
+}
+
+TEST_F(RenderCommandTest, UnreadableInputAndUnwritableOutputExitTwo)
+{
+    const QString file = song();
+    home.writeFile(QStringLiteral("Scan.pdf"), "%PDF-1.4\n");
+    const struct {
+        QStringList arguments;
+        const char *message;
+    } cases[] = {
+        {{"render", home.filePath("none.pro"), "--out", out()}, "none.pro: No such file or directory"},
+        {{"render", home.path(), "--out", out()}, "Is a directory"},
+        {{"render", home.filePath("Scan.pdf"), "--out", out()}, "Scan.pdf: a PDF song has no text to lay out"},
+        {{"render", file, "--out", home.filePath("missing/out.png")}, "missing/out.png: "},
+    };
+    for (const auto &c : cases) {
+        const ToolOutput output = runTool(c.arguments);
+        EXPECT_EQ(output.exitCode, 2) << c.message;
+        EXPECT_TRUE(output.err.contains(c.message)) << output.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out())) << c.message;
+    }
+}
+
+TEST_F(RenderCommandTest, UsageErrorsExitOne)
+{
+    const QString file = song();
+    const struct {
+        QStringList arguments;
+        const char *message;
+    } cases[] = {
+        {{"render", file, "--out", out("song.pdf")}, "PDF output arrives with printing"},
+        {{"render", file, "--out", out("song.jpg")}, "must be a .png file"},
+        {{"render", file}, "needs --out"},
+        {{"render", "--out", out()}, "takes one FILE"},
+        {{"render", file, file, "--out", out()}, "takes one FILE"},
+        {{"render", file, "--out", out(), "--width", "0"}, "--width takes a number"},
+        {{"render", file, "--out", out(), "--dpi", "many"}, "--dpi takes a number"},
+        {{"render", file, "--out", out(), "--scale", "21"}, "--scale takes a number from -20 to 20"},
+        {{"render", file, "--out", out(), "--chorus", "stripes"}, "--chorus takes bar, indent or shade"},
+        {{"render", file, "--out", out(), "--autozoom"}, "--autozoom needs --height"},
+        {{"render", file, "--out", out(), "--colour"}, "unknown option '--colour'"},
+    };
+    for (const auto &c : cases) {
+        const ToolOutput output = runTool(c.arguments);
+        EXPECT_EQ(output.exitCode, 1) << c.message;
+        EXPECT_TRUE(output.err.contains(c.message)) << output.err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(out()));
+}
+
+TEST_F(RenderCommandTest, OtherCommandsStayConsoleOnly)
+{
+    // No GUI application for them: a platform that cannot start is never touched.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", "no-such-platform");
+    const ToolOutput output = runTool({"info", song()});
+    qputenv("QT_QPA_PLATFORM", platform);
+    EXPECT_EQ(output.exitCode, 0) << output.err.toStdString();
+    EXPECT_EQ(output.objects.size(), 1);
+}
+
+// Real files written by others: every one is laid out and drawn, in this
+// process through the code the command runs, with diagrams and a narrow
+// window so chords, wrapping and columns all get their turn.
+TEST_F(RenderCommandTest, EveryCorpusSongDraws)
+{
+    const QString corpus = QStringLiteral(MELVANE_CORPUS);
+    QStringList files;
+    for (QDirIterator it(corpus, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        files << it.next();
+    if (files.isEmpty())
+        GTEST_SKIP() << "no corpus at " << corpus.toStdString();
+    files.sort();
+
+    COptions options;
+    options.load(false);
+    options.sourcedir = corpus;
+    options.showChordDiagrams = 1;
+    // The shipped databases, loaded once as the window loads them.
+    CInstruments instruments(options);
+    instruments.load(QFileInfo(QStringLiteral(MELVANE_TOOL)).absolutePath());
+    CChords chords(options, instruments);
+    QElapsedTimer total;
+    total.start();
+    int drawn = 0;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const CSong song(files.at(i), options);
+        if (song.isPdf())
+            continue;
+        SongPictureSettings settings;
+        settings.width = 400;
+        settings.height = 300;
+        settings.autoZoom = i % 4 == 0;
+        options.chorus = int(i % 3);
+        QElapsedTimer one;
+        one.start();
+        const QImage picture = drawSongPicture(options, instruments, chords, song, settings);
+        EXPECT_LT(one.elapsed(), 3000) << files.at(i).toStdString();
+        EXPECT_EQ(picture.width(), 400) << files.at(i).toStdString();
+        ++drawn;
+    }
+    EXPECT_GT(drawn, 800);
+    std::printf("%d songs drawn in %lld ms\n", drawn, static_cast<long long>(total.elapsed()));
+}
