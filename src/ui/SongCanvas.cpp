@@ -192,7 +192,36 @@ void CSongCanvas::drawBuffer(int markStart, int markLength)
     m_buffer.setDotsPerMeterY(qRound(viewport()->logicalDpiY() / 0.0254));
     m_buffer.fill(backgroundColour());
     QPainter painter(&m_buffer);
+    paintMarkBackground(painter, markStart, markLength);
     drawSong(painter, markStart, markLength);
+}
+
+// The layout draws marked text in the highlighted-text colour and leaves its
+// background to the view: a pass that draws nothing visible finds where the
+// marked pieces go, and the highlight goes under them first.
+void CSongCanvas::paintMarkBackground(QPainter &painter, int markStart, int markLength)
+{
+    if (markLength <= 0)
+        return;
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    scratch.setDotsPerMeterX(m_buffer.dotsPerMeterX());
+    scratch.setDotsPerMeterY(m_buffer.dotsPerMeterY());
+    {
+        QPainter recorder(&scratch);
+        m_render->setRecordDrawing(true);
+        drawSong(recorder, markStart, markLength);
+    }
+    const QColor highlight = palette().color(QPalette::Active, QPalette::Highlight);
+    for (const DrawnText &piece : m_render->drawnTexts()) {
+        if (!piece.marked)
+            continue;
+        const QRect r = piece.rect;
+        painter.fillRect(QRect(QPoint(m_render->toDeviceX(r.left()), m_render->toDeviceY(r.top())),
+                               QPoint(m_render->toDeviceX(r.right() + 1) - 1,
+                                      m_render->toDeviceY(r.bottom() + 1) - 1)),
+                         highlight);
+    }
+    m_render->setRecordDrawing(false);
 }
 
 void CSongCanvas::drawSong(QPainter &painter, int markStart, int markLength)

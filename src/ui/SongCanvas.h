@@ -89,6 +89,7 @@ private:
     void updateScrollRange();
     void drawBuffer(int markStart, int markLength);
     void drawSong(QPainter &painter, int markStart, int markLength);
+    void paintMarkBackground(QPainter &painter, int markStart, int markLength);
     QPoint songPoint(QPoint viewportPoint) const;
     std::optional<QRect> chordRectAt(QPoint viewportPoint) const;
     bool overActiveArea(QPoint viewportPoint) const;

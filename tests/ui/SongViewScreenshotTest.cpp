@@ -43,6 +43,10 @@ TEST_F(SongViewTest, DISABLED_Screenshots)
     view(QSize(800, 900)).setSong(song.get());
     save(QStringLiteral("one-column"));
 
+    const QString text = songWithChorus();
+    view().setSong(song.get(), text.indexOf(QStringLiteral("walk along")), 10);
+    save(QStringLiteral("find-mark"));
+
     view().setTransposition(3);
     view().setAccidentals(true, false);
     save(QStringLiteral("transposed"));
