@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -284,4 +285,39 @@ TEST_F(SongViewTest, ABrokenPdfShowsTheMessageInstead)
         messageShown |= label->isVisible() && label->text() == loadString(1071);
     EXPECT_TRUE(messageShown);
     EXPECT_FALSE(loadString(1071).isEmpty());
+}
+
+TEST_F(SongViewTest, TheFindMarkHasTheHighlightBehindIt)
+{
+    const QString text = longSongText(5);
+    auto song = writeSong(QStringLiteral("find.cho"), text);
+    const QColor highlight = canvas().palette().color(QPalette::Active, QPalette::Highlight);
+    auto highlighted = [&] {
+        const QImage image = canvas().viewport()->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixelColor(x, y) == highlight;
+        return n;
+    };
+    view().setSong(song.get());
+    EXPECT_EQ(highlighted(), 0);
+    view().setSong(song.get(), text.indexOf(QStringLiteral("line 3 ")), 6);
+    EXPECT_GT(highlighted(), 100);
+}
+
+TEST_F(SongViewTest, ScrolledPixelsOnScreenMatchAFreshPainting)
+{
+    auto song = writeSong(QStringLiteral("long.cho"), longSongText(120));
+    view().setSong(song.get());
+    QScreen *screen = QGuiApplication::primaryScreen();
+    for (const int position : {1, 7, 40, 41, 400, 399, 1000}) {
+        canvas().setScrollPosition(position);
+        QApplication::processEvents();
+        const QImage onScreen = screen->grabWindow(view().winId()).toImage()
+                                    .convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = view().grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(onScreen.size(), fresh.size());
+        EXPECT_TRUE(onScreen == fresh) << "at " << position;
+    }
 }
