@@ -96,6 +96,7 @@ CSongListDlg::CSongListDlg(CSongs &songs, COptions &options, QWidget *parent)
     m_list->setDragDropMode(QAbstractItemView::DragOnly);
     m_list->setDefaultDropAction(Qt::CopyAction);
     m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_list->viewport()->installEventFilter(this);
 
     connect(m_modeButton, &QPushButton::clicked, this, [this] { onCommand(ModeCommand); });
     connect(m_dirButton, &QPushButton::clicked, this, &CSongListDlg::chooseSongDirectory);
@@ -924,9 +925,12 @@ void CSongListDlg::applyListFont()
     m_list->viewport()->update();
 }
 
-void CSongListDlg::resizeEvent(QResizeEvent *event)
+bool CSongListDlg::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget::resizeEvent(event);
-    if (width() > 0 && height() > 0)
+    // The list's own client width counts, known only once the layout has
+    // sized the list: the pane's resize comes before it.
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize && m_list->viewport()->width() > 0
+        && m_list->viewport()->height() > 0)
         adjustColumnWidths();
+    return QWidget::eventFilter(watched, event);
 }

@@ -474,6 +474,25 @@ TEST_F(SongListDlgTest, AdjustedWidthsAreStoredAndSet)
     EXPECT_EQ(pane->listView()->columnWidth(2), 40);
 }
 
+TEST_F(SongListDlgTest, ShownListSizesItsColumnsToItsOwnWidth)
+{
+    // The pane is resized before the layout sizes its list: the columns
+    // must follow the list, not the pane's first resize.
+    writeBand();
+    openPane();
+    pane->resize(420, 300);
+    pane->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+    QTableView *list = pane->listView();
+    EXPECT_GT(list->columnWidth(0), 0);
+    EXPECT_GT(list->columnWidth(1), 0);
+    EXPECT_GT(options.colwidth[0], 0);
+    int total = 0;
+    for (int column = 0; column < 4; ++column)
+        total += list->columnWidth(column);
+    EXPECT_LE(total, list->viewport()->width());
+}
+
 TEST_F(SongListDlgTest, ShowSongOutsideTheFilterListsAllSongs)
 {
     writeBand();
