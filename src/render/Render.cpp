@@ -10,17 +10,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// Measures text in twips: a pixel-sized font on a paint device of the
-// logical resolution, so metrics do not depend on the screen.
-QFontMetricsF metricsFor(const QFont &font)
-{
-    return QFontMetricsF(font);
-}
-
-} // namespace
-
 int mulDivRound(int a, int b, int c)
 {
     const qint64 product = qint64(a) * b;
@@ -33,12 +22,44 @@ QColor colourOf(unsigned bgr)
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }
 
-int CRender::Private::Font::width(QStringView text) const
+CRender::Private::Face::Face(const QFont &font)
+    : metrics(font)
 {
-    if (text.isEmpty())
-        return 0;
-    // Wraps the characters without copying them.
-    return qRound(metrics.horizontalAdvance(QString::fromRawData(text.data(), text.size())));
+    characterAdvances.fill(-1);
+}
+
+qreal CRender::Private::Face::advance(QStringView text)
+{
+    if (text.size() == 1 && text[0].unicode() < characterAdvances.size()) {
+        qreal &known = characterAdvances[text[0].unicode()];
+        if (known < 0)
+            known = metrics.horizontalAdvance(text[0]);
+        return known;
+    }
+    // Wraps the characters without copying them for the look-up.
+    const QString key = QString::fromRawData(text.data(), text.size());
+    const auto known = advances.find(key);
+    if (known != advances.end())
+        return known->second;
+    // A view that shows song after song keeps no words without end.
+    if (advances.size() > 100000)
+        advances.clear();
+    const qreal width = metrics.horizontalAdvance(key);
+    advances.emplace(text.toString(), width);
+    return width;
+}
+
+const QStaticText &CRender::Private::Font::shaped(QStringView text) const
+{
+    const QString key = QString::fromRawData(text.data(), text.size());
+    auto known = shapedTexts.find(key);
+    if (known != shapedTexts.end())
+        return known->second;
+    if (shapedTexts.size() > 20000)
+        shapedTexts.clear();
+    QStaticText shapedText(text.toString());
+    shapedText.setTextFormat(Qt::PlainText);
+    return shapedTexts.emplace(text.toString(), std::move(shapedText)).first->second;
 }
 
 CRender::Private::Private(COptions &options, CInstruments &instruments, CChords &chords)
@@ -74,13 +95,30 @@ void CRender::Private::createFonts(int scale)
         // towards a pixel grid that is not the one drawn on.
         font.setHintingPreference(QFont::PreferNoHinting);
         Font &f = fonts[i];
+        if (f.font != font)
+            f.shapedTexts.clear();
         f.font = font;
-        f.metrics = metricsFor(font);
-        f.ascent = qRound(f.metrics.ascent());
-        f.descent = qRound(f.metrics.descent());
+        f.face = faceOf(font);
+        f.scale = qreal(font.pixelSize()) / Face::referenceSize;
+        const QFontMetricsF &reference = f.face->metrics;
+        f.baseline = reference.ascent() * f.scale;
+        f.ascent = qRound(f.baseline);
+        f.descent = qRound(reference.descent() * f.scale);
         f.height = f.ascent + f.descent;
-        f.leading = qRound(f.metrics.leading());
+        f.leading = qRound(reference.leading() * f.scale);
     }
+}
+
+CRender::Private::Face *CRender::Private::faceOf(const QFont &font)
+{
+    const QString key = font.family() + u'|' + QString::number(font.weight()) + u'|' + QString::number(font.italic());
+    std::unique_ptr<Face> &face = faces[key];
+    if (!face) {
+        QFont reference = font;
+        reference.setPixelSize(Face::referenceSize);
+        face = std::make_unique<Face>(reference);
+    }
+    return face.get();
 }
 
 void CRender::Private::measureMetrics()

@@ -19,6 +19,9 @@ int CRender::Private::drawText(const Pass &pass, QStringView text, int x, int y,
     const int width = f.width(text);
     if (pass.measureOnly || text.isEmpty())
         return width;
+    // Blanks without a background leave no mark: the spaces between words.
+    if (backColour == noColour && !recording && text.trimmed().isEmpty())
+        return width;
 
     if (printMode) {
         if (backColour == int(white))
@@ -42,10 +45,15 @@ int CRender::Private::drawText(const Pass &pass, QStringView text, int x, int y,
     } else if (marked) {
         drawnColour = SystemMetrics::current().highlightedTextColor();
     }
-    dc.setFont(f.font);
-    dc.setPen(colourOf(drawnColour));
-    const QString run = QString::fromRawData(text.data(), text.size());
-    dc.drawText(QPointF(x, y + f.metrics.ascent()), run);
+    if (painterFont != &f) {
+        dc.setFont(f.font);
+        painterFont = &f;
+    }
+    if (drawnColour != painterColour) {
+        dc.setPen(colourOf(drawnColour));
+        painterColour = drawnColour;
+    }
+    dc.drawStaticText(QPointF(x, y), f.shaped(text));
     if (recording)
         drawnTexts.push_back({text.toString(), QRect(x, y, width, f.height), which,
                               drawnColour, backColour, marked && backColour == noColour});
@@ -101,6 +109,9 @@ int CRender::Private::drawChordDiagram(const Pass &pass, const QString &name, in
     if (!chord)
         return width;
     const QColor colour = colourOf(printMode ? black : options.textfont.fgcolor);
+    // The diagram renderer sets its own pens and fonts.
+    painterFont = nullptr;
+    painterColour = unknownColour;
     if (instruments.getCurrent().name.compare(u"Piano", Qt::CaseInsensitive) == 0)
         chordRender->drawStaff(*pass.dc, *chord, x, y, colour);
     else
@@ -133,6 +144,8 @@ void CRender::Private::drawRange(QPainter &dc, int first, int last, int xOffset,
     pass.showChords = laidOutWithChords;
     pass.showLyrics = laidOutWithLyrics;
     pass.centred = centred;
+    painterFont = nullptr;
+    painterColour = unknownColour;
     int y = 0;
     for (int i = std::max(0, first); i < std::min(last, int(lines.size())); ++i) {
         const LineInfo &line = lines[size_t(i)];

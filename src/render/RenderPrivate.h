@@ -8,8 +8,12 @@
 #include "song/Song.h"
 
 #include <QFontMetricsF>
+#include <QHash>
+#include <QStaticText>
 
 #include <array>
+#include <map>
+#include <unordered_map>
 #include <memory>
 
 class CRender::Private
@@ -22,16 +26,49 @@ public:
     static constexpr unsigned black = 0x000000;
     static constexpr unsigned white = 0xFFFFFF;
 
+    // A plain FNV-1a: words are short, and their look-ups are the layout's
+    // busiest loop.
+    struct TextHash
+    {
+        size_t operator()(const QString &text) const noexcept
+        {
+            size_t hash = 14695981039346656037ULL;
+            for (QChar c : text)
+                hash = (hash ^ c.unicode()) * 1099511628211ULL;
+            return hash;
+        }
+    };
+
+    // The advances of one face (family, weight, slant) at a reference size.
+    // Unhinted advances grow in proportion to the size, so the layouts of
+    // every scale (the auto-zoom tries forty) measure from text shaped once.
+    struct Face
+    {
+        static constexpr int referenceSize = 2000;
+        explicit Face(const QFont &font);
+        qreal advance(QStringView text);
+        QFontMetricsF metrics;
+        std::unordered_map<QString, qreal, TextHash> advances;
+        // Single Latin-1 characters (the spaces between words above all).
+        std::array<qreal, 256> characterAdvances;
+    };
+
     // One of the seven fonts with its measurements in twips.
     struct Font
     {
-        QFont font;
-        QFontMetricsF metrics{QFont()};
+        QFont font; // at its size, for drawing
+        Face *face = nullptr;
+        qreal scale = 1; // the font's size / the reference size
         int height = 0;  // ascent + descent
         int ascent = 0;
         int descent = 0;
         int leading = 0;
-        int width(QStringView text) const;
+        qreal baseline = 0; // the ascent unrounded, where text sits
+        int width(QStringView text) const { return text.isEmpty() ? 0 : qRound(face->advance(text) * scale); }
+        // Words shaped for drawing at this size: a song is drawn again for
+        // every scroll-free change (size, transposition, mark) at one scale.
+        const QStaticText &shaped(QStringView text) const;
+        mutable std::unordered_map<QString, QStaticText, TextHash> shapedTexts;
     };
 
     // One run of the line routines: measuring (the layout pass) or drawing.
@@ -73,6 +110,7 @@ public:
     // the text font.
     void createFonts(int scale);
     void measureMetrics();
+    Face *faceOf(const QFont &font);
     const Font &font(RenderFont which) const { return fonts[size_t(which)]; }
 
     // One layout pass over the text, with the section states it runs through.
@@ -133,6 +171,7 @@ public:
     CSong song;
 
     std::array<Font, 7> fonts;
+    std::map<QString, std::unique_ptr<Face>> faces;
     RenderMetrics m;
     int width = 0;
     int songWidth = 0;
@@ -167,6 +206,11 @@ public:
 
     std::unique_ptr<CChordRender> chordRender;
     bool chordRenderReady = false;
+
+    // What the painter holds already, so each run of text does not set it again.
+    static constexpr unsigned unknownColour = 0xFFFFFFFF;
+    const Font *painterFont = nullptr;
+    unsigned painterColour = unknownColour;
 
     bool recording = false;
     std::vector<DrawnText> drawnTexts;

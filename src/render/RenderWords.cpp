@@ -289,6 +289,7 @@ int CRender::Private::drawLyrics(const Pass &pass, int from, int to, LineCursor 
             if (!printMode) {
                 QPen pen(colourOf(options.textfont.fgcolor), m.penWidth, Qt::DotLine);
                 pass.dc->setPen(pen);
+                painterColour = unknownColour;
                 const int underline = cursor.top + m.textLineHeight - font(RenderFont::Text).descent + 1;
                 pass.dc->drawLine(cursor.lyricX, underline, cursor.lyricX + width, underline);
             }

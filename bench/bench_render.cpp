@@ -1,0 +1,116 @@
+#include "app/Options.h"
+#include "chords/Chords.h"
+#include "chords/Instruments.h"
+#include "render/Render.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A song of 200 lines: verses with chords over the syllables, a chorus, a
+// tab staff wider than the page and a grid.
+QString longSong()
+{
+    QString song = QStringLiteral("{title: A Long Song}\n{subtitle: For timing}\n");
+    const QString verse = QStringLiteral("[G]When the [D/F#]night has [Em]come and the [C]land is [G]dark\n"
+                                         "And the [Am7]moon is the [D]only [Dsus4]light we'll [G]see\n");
+    const QString chorus = QStringLiteral("{soc}\n[C]So darling, [G]darling, [Am]stand by [F]me\n"
+                                          "Oh [G]stand by [D]me, oh [Em]stand, stand by [C]me\n{eoc}\n");
+    const QString tab = QStringLiteral("{sot}\n") + QStringLiteral("e|") + QString(110, u'-') + QStringLiteral("|\n")
+        + QStringLiteral("B|") + QString(110, u'1') + QStringLiteral("|\n") + QStringLiteral("{eot}\n");
+    const QString grid = QStringLiteral("{sog}\nIntro | G . | C . | D . | x2\n| Am . | F . | G . | C . |\n{eog}\n");
+    int lines = 2;
+    for (int block = 0; lines < 200; ++block) {
+        song += verse + verse + QStringLiteral("\n");
+        lines += 5;
+        if (block % 3 == 1) {
+            song += chorus;
+            lines += 4;
+        }
+        if (block == 5) {
+            song += tab + grid;
+            lines += 8;
+        }
+    }
+    return song;
+}
+
+struct RenderSetup
+{
+    RenderSetup()
+    {
+        options.load(false);
+        for (CFontOptions *font : {&options.textfont, &options.chordfont, &options.commentfont,
+                                   &options.highlightfont})
+            font->fontName = QStringLiteral("Liberation Sans");
+        options.tabfont.fontName = QStringLiteral("Liberation Mono");
+    }
+
+    COptions options;
+    CInstruments instruments{options};
+    CChords chords{options, instruments};
+    CRender render{options, instruments, chords};
+    const QString song = longSong();
+};
+
+QImage screenImage(int height)
+{
+    QImage image(1000, std::max(1, height), QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(3780); // 96 dpi
+    image.setDotsPerMeterY(3780);
+    return image;
+}
+
+// Laying the song out and drawing it, as the view does for every new song,
+// size or zoom: budget 5 ms.
+void BM_RenderLayoutAndDraw(benchmark::State &state)
+{
+    RenderSetup setup;
+    QSize size;
+    QImage measure = screenImage(1);
+    setup.render.init(size, measure, setup.song, QString(), 1000, 0, 0, 0);
+    QImage image = screenImage(size.height());
+    for (auto _ : state) {
+        setup.render.init(size, image, setup.song, QString(), 1000, 0, 0, 0);
+        QPainter dc(&image);
+        setup.render.draw(dc, 1000, 0, 0);
+    }
+    state.counters["lines"] = double(setup.render.lines().size());
+    state.counters["height_px"] = size.height();
+}
+BENCHMARK(BM_RenderLayoutAndDraw)->Unit(benchmark::kMillisecond);
+
+// The same for a song never shown before: no word measured or shaped yet.
+void BM_RenderLayoutAndDrawFirstTime(benchmark::State &state)
+{
+    RenderSetup setup;
+    QSize size;
+    QImage measure = screenImage(1);
+    setup.render.init(size, measure, setup.song, QString(), 1000, 0, 0, 0);
+    QImage image = screenImage(size.height());
+    for (auto _ : state) {
+        CRender render(setup.options, setup.instruments, setup.chords);
+        render.init(size, image, setup.song, QString(), 1000, 0, 0, 0);
+        QPainter dc(&image);
+        render.draw(dc, 1000, 0, 0);
+    }
+}
+BENCHMARK(BM_RenderLayoutAndDrawFirstTime)->Unit(benchmark::kMillisecond);
+
+// The auto-zoom search lays the song out at about 40 scales: budget 200 ms.
+void BM_RenderAutoZoomSearch(benchmark::State &state)
+{
+    RenderSetup setup;
+    QImage image = screenImage(1);
+    QSize size;
+    for (auto _ : state) {
+        for (int scale = -20; scale < 20; ++scale)
+            setup.render.init(size, image, setup.song, QString(), 1000, scale, 0, 0);
+    }
+}
+BENCHMARK(BM_RenderAutoZoomSearch)->Unit(benchmark::kMillisecond);
+
+} // namespace
