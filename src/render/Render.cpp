@@ -204,8 +204,15 @@ void CRender::initAt(QSize &size, QPainter &dc, int dpiX, int dpiY, const QStrin
 
 void CRender::layout(QPainter &, const QString &text, int width, bool showChords, bool showLyrics)
 {
-    if (&text != &d->text)
+    if (&text != &d->text) {
         d->text = text;
+        d->song.setText(text);
+    }
+    if (!d->fonts[0].face) {
+        // Laid out before any init: the fonts of scale 0.
+        d->createFonts(0);
+        d->measureMetrics();
+    }
     d->laidOutWithChords = showChords;
     d->laidOutWithLyrics = showLyrics;
     d->runLayout(width, showChords, showLyrics);

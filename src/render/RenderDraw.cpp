@@ -146,6 +146,8 @@ void CRender::Private::drawRange(QPainter &dc, int first, int last, int xOffset,
     pass.centred = centred;
     painterFont = nullptr;
     painterColour = unknownColour;
+    // Each line says whether a highlight is open where it starts.
+    highlight = Highlight();
     int y = 0;
     for (int i = std::max(0, first); i < std::min(last, int(lines.size())); ++i) {
         const LineInfo &line = lines[size_t(i)];

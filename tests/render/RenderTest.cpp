@@ -714,3 +714,25 @@ TEST_F(RenderTest, MeasuredWidthsMatchWhatIsDrawn)
         EXPECT_NEAR(rightmost, size.width(), 2 * dpi / 96 + 1) << dpi << " dpi";
     }
 }
+
+TEST_F(RenderTest, RangesStartWithTheHighlightTheirFirstLineHad)
+{
+    // The song ends inside a highlight; drawing its start again must not.
+    layout("plain\nsome {soh}marked");
+    EXPECT_EQ(drawn("marked").backColour, int(options.highlightfont.bgcolor));
+    QImage image = device(1440);
+    QPainter dc(&image);
+    render.drawLines(dc, 10000, true, true, 0, 1, 0, 0, 0);
+    EXPECT_EQ(render.drawnTexts().back().text, "plain");
+    EXPECT_EQ(render.drawnTexts().back().backColour, -1);
+}
+
+TEST_F(RenderTest, LayoutWithoutInitUsesScaleZero)
+{
+    QImage image = device(1440);
+    QPainter dc(&image);
+    render.layout(dc, "[G]Hello", 10000, true, true);
+    ASSERT_EQ(render.lines().size(), 1u);
+    EXPECT_EQ(render.font(RenderFont::Text).pixelSize(), 200);
+    EXPECT_GT(render.lines()[0].width, 0);
+}
