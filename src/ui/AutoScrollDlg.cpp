@@ -31,6 +31,8 @@ CAutoScrollDlg::CAutoScrollDlg(COptions &options, CSongViewDlg &view, QWidget *p
         if (!scrolling)
             showStartButton(true);
     });
+    // Each song brings its own tempo or playing time.
+    connect(&m_view, &CSongViewDlg::songShown, this, [this] { setTempo(m_view.tempo()); });
 }
 
 CAutoScrollDlg::~CAutoScrollDlg()

@@ -95,6 +95,7 @@ void CSongViewDlg::setSong(CSong *song, int markStart, int markLength)
         showPdf();
     else
         showText(markStart, markLength);
+    emit songShown(song);
 }
 
 void CSongViewDlg::showText(int markStart, int markLength)

@@ -85,6 +85,8 @@ signals:
     void chordClicked(const QString &chordName);
     // Auto-scrolling started or stopped (the auto-scroll window follows it).
     void autoScrollStateChanged(bool scrolling);
+    // A song (or none) is shown; its tempo() is set.
+    void songShown(CSong *song);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

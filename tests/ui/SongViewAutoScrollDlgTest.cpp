@@ -68,6 +68,16 @@ TEST_F(AutoScrollDlgTest, TempoAndTimeFollowEachOther)
     EXPECT_EQ(dialog().timeText(), timeText(view().autoScrollTimeForTempo(150)));
 }
 
+TEST_F(AutoScrollDlgTest, ANewSongBringsItsTempo)
+{
+    auto song = writeSong(QStringLiteral("tempo.cho"), longSongText(50, QStringLiteral("{tempo: 120}\n")));
+    dialog().setTempo(40);
+    view().setSong(song.get());
+    EXPECT_EQ(dialog().tempo(), 120);
+    EXPECT_EQ(dialog().slider()->value(), 120);
+    EXPECT_EQ(dialog().timeText(), timeText(view().autoScrollTimeForTempo(120)));
+}
+
 TEST_F(AutoScrollDlgTest, EnterTogglesStartAndStopAndF5Closes)
 {
     auto song = writeSong(QStringLiteral("long.cho"), longSongText(150));
