@@ -92,6 +92,7 @@ int CRender::Private::drawChordDiagram(const Pass &pass, const QString &name, in
     if (!chordRenderReady) {
         // The diagram renderer sets its own mapping up; ours comes back after.
         pass.dc->save();
+        chordRender->printMode = printMode;
         chordRender->setup(*pass.dc, 1, mulDivRound(options.chordDiagramSizePercent * 10, dpiX, 1440), false);
         pass.dc->restore();
         chordRenderReady = true;
@@ -112,7 +113,7 @@ int CRender::Private::drawChordDiagram(const Pass &pass, const QString &name, in
     // The diagram renderer sets its own pens and fonts.
     painterFont = nullptr;
     painterColour = unknownColour;
-    if (instruments.getCurrent().name.compare(u"Piano", Qt::CaseInsensitive) == 0)
+    if (instruments.current().isPiano())
         chordRender->drawStaff(*pass.dc, *chord, x, y, colour);
     else
         chordRender->drawFretboard(*pass.dc, *chord, x, y, false, colour);

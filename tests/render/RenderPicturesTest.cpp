@@ -41,19 +41,24 @@ TEST_F(RenderTest, PicturesForTheEye)
         if (file.open(QIODevice::ReadOnly))
             songs.push_back({QFileInfo(path).baseName(), QString::fromUtf8(file.readAll())});
     }
+    // The chord databases built beside the tool, for the diagrams.
+    instruments.load(QFileInfo(QStringLiteral(MELVANE_TOOL)).absolutePath());
+    chords.load(instruments.getCurrent());
     struct Variant
     {
         const char *name;
         int chorus;
         int transpose;
         int dpi;
+        int diagrams = 0;
     };
-    const Variant variants[] = {{"bar", 0, 0, 96}, {"indent", 1, 0, 96}, {"shade", 2, 0, 96},
-                                {"bar-up2", 0, 2, 96}, {"bar-300dpi", 0, 0, 300}};
+    const Variant variants[] = {{"bar", 0, 0, 96},     {"indent", 1, 0, 96},         {"shade", 2, 0, 96},
+                                {"bar-up2", 0, 2, 96}, {"bar-300dpi", 0, 0, 300}, {"diagrams", 0, 0, 96, 1}};
     for (const Song &song : songs) {
         for (const Variant &variant : variants) {
             options.chorus = variant.chorus;
             render.setTargetKey(variant.transpose);
+            options.showChordDiagrams = variant.diagrams;
             const int width = 700 * variant.dpi / 96;
             QImage image = device(variant.dpi, QSize(width, 10));
             QSize size;
