@@ -119,6 +119,7 @@ public:
     CSongListModel *model() const { return m_model; }
     QComboBox *filterCombo() const { return m_combo; }
     QPushButton *modeButton() const { return m_modeButton; }
+    QPushButton *directoryButton() const { return m_dirButton; }
 
     // Column widths of title, subtitle, key and time for a list `clientWidth`
     // wide. `saved` holds the colwidth settings (saved[0] == 0: none);

@@ -106,7 +106,9 @@ int CSongListModel::columnCount(const QModelIndex &parent) const
 
 QVariant CSongListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= rowCount())
+    // A rescan by someone else leaves the rows naming songs that are gone
+    // until the pane fills again: show nothing rather than read past the end.
+    if (!index.isValid() || index.row() >= rowCount() || songIndex(index.row()) >= m_songs.getCount())
         return {};
     switch (role) {
     case Qt::DisplayRole:

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
+#include <QAbstractItemModelTester>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -266,6 +267,29 @@ TEST_F(SongListDlgTest, ArticlesAreIgnoredOnlyWhenAsked)
     options.ignoreAThe = 1;
     pane->fillSongList();
     EXPECT_EQ(listedTitles(), QStringList({"apple", "Banana", "A Cat", "The Zebra"}));
+}
+
+TEST_F(SongListDlgTest, ModelKeepsQtsRulesThroughFillsAndSorts)
+{
+    writeBand();
+    pane = std::make_unique<CSongListDlg>(songs, options);
+    QAbstractItemModelTester tester(pane->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    pane->refresh();
+    selectTitles({"Bravo", "Delta"});
+    for (int column : {1, 2, 3, 2, 0}) {
+        pane->sortedList()->sortColumn = column;
+        pane->sortedList()->sortByStoredColumn();
+        // The selection stays with its songs.
+        QStringList selected;
+        for (const CSong *song : pane->getSelectedSongs())
+            selected.append(song->getTitle());
+        selected.sort();
+        EXPECT_EQ(selected, QStringList({"Bravo", "Delta"})) << column;
+    }
+    chooseFilter("Rock");
+    // Rows left over from a rescan made elsewhere read as empty, not past the end.
+    songs.clear();
+    EXPECT_FALSE(pane->model()->data(pane->model()->index(0, 0)).isValid());
 }
 
 TEST_F(SongListDlgTest, SortFollowsTitlesChangedOnDisk)
@@ -650,6 +674,7 @@ TEST_F(SongListDlgTest, SongDirectoryChangeRescansAndIsStored)
     pane->applySongDirectory(other + "/");
     EXPECT_EQ(options.sourcedir, other);
     EXPECT_EQ(listedTitles(), QStringList{"Echo"});
+    EXPECT_EQ(pane->directoryButton()->toolTip(), other.left(79));
     // Paused around the change and started again, though noAutoRefresh keeps it idle.
     EXPECT_EQ(pane->directoryWatch().pendingStops(), 0);
     EXPECT_FALSE(pane->directoryWatch().isWatching());
