@@ -383,12 +383,15 @@ CChordRender::StaffShape CChordRender::shapeStaff(const QList<int> &notes, int x
     const double space = cellHeight / 14.0;
     for (int line = 5; line <= 9; ++line)
         shape.lineY.push_back(y + int(line * space));
-    shape.left = x;
-    shape.right = x + cellWidth / 4;
-
-    // Notes stand right of the clef and of the room a sharp needs.
+    // Notes stand right of the clef, with room for the sharps the chord
+    // needs; a staff too narrow for that grows just enough to hold them,
+    // rather than pile them on the clef.
     const double ovalWidth = space * 1.3;
-    const double noteX = x + std::min(space * 4.6, (shape.right - x) * 0.7);
+    const int width = cellWidth / 4;
+    const bool anySharp = std::any_of(notes.begin(), notes.end(), [](int value) { return CNote(value).isBlack(); });
+    const double noteX = x + std::clamp(width * 0.7, space * (anySharp ? 4.6 : 3.5), space * 4.6);
+    shape.left = x;
+    shape.right = std::max(x + width, int(noteX + ovalWidth));
     double previous = 0;
     bool previousShifted = false;
     for (qsizetype i = 0; i < notes.size(); ++i) {

@@ -341,6 +341,15 @@ TEST_F(ChordRenderTest, StaffPutsMiddleCOnALedgerLine)
     render.drawStaff(painter, chordOf("F", {17, x, x, x, x, x}), 0, 0, Qt::black);
     EXPECT_DOUBLE_EQ(render.lastStaff.notes[0].oval.center().y(), 500) << "F on the top line";
     EXPECT_TRUE(render.lastStaff.notes[0].ledgerY.empty());
+    // A staff too narrow for clef and notes grows to hold them, and further
+    // for the room a sharp needs.
+    render.cellWidth = 800;
+    render.drawStaff(painter, chordOf("C", {0, 4, 7, x, x, x}), 0, 0, Qt::black);
+    EXPECT_EQ(render.lastStaff.right, 350 + 130);
+    EXPECT_GT(render.lastStaff.notes[0].oval.left(), 275) << "right of the clef";
+    render.drawStaff(painter, chordOf("D", {2, 6, 9, x, x, x}), 0, 0, Qt::black);
+    EXPECT_EQ(render.lastStaff.right, 460 + 130);
+
     render.drawStaff(painter, chordOf("A", {21, x, x, x, x, x}), 0, 0, QColor(Qt::red));
     EXPECT_FALSE(render.lastStaff.clef) << "the clef is drawn in black only";
     EXPECT_EQ(render.lastStaff.notes[0].ledgerY, std::vector<int>{400}) << "A above the staff";
