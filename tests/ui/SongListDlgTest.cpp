@@ -683,6 +683,29 @@ TEST_F(SongListDlgTest, SongDirectoryChangeRescansAndIsStored)
     EXPECT_EQ(stored.sourcedir, other);
 }
 
+TEST_F(SongListDlgTest, OwnWritesBringNoRefreshOutsideChangesOne)
+{
+    writeBand();
+    options.noAutoRefresh = 0;
+    openPane();
+    QSignalSpy refreshes(pane.get(), &CSongListDlg::refreshSongs);
+    ASSERT_TRUE(pane->directoryWatch().isWatching());
+    selectTitles({"Alpha", "Delta"});
+    pane->toggleTag("encore");
+    pane->addToNewPlaylist("Gig");
+    selectTitles({"Bravo"});
+    pane->onCommand(CSongListDlg::FirstCategoryCommand + 0);
+    pane->markAllSongs();
+    EXPECT_FALSE(refreshes.wait(1200));
+    EXPECT_TRUE(pane->directoryWatch().isWatching());
+
+    home.writeFile("Songs/Jazz/Foxtrot.pro", songText("Foxtrot"));
+    home.writeFile("Songs/Golf.pro", songText("Golf"));
+    ASSERT_TRUE(refreshes.wait(3000));
+    QTest::qWait(800);
+    EXPECT_EQ(refreshes.size(), 1);
+}
+
 TEST_F(SongListDlgTest, ListFontAppliesWhenNamed)
 {
     openPane();
