@@ -239,6 +239,13 @@ int CRender::getTransposition() const
     return d->transposition();
 }
 
+QString CRender::getAccidentalPreference() const
+{
+    if (d->preferFlats)
+        return QStringLiteral("b");
+    return d->preferSharps ? QStringLiteral("#") : QString();
+}
+
 QString CRender::getDisplayAccidental() const
 {
     const QChar accidental = d->displayAccidental();

@@ -126,6 +126,8 @@ public:
     void setOriginalKey(int index);
     void setAccidentalPreference(bool flats, bool sharps);
     int getTransposition() const;
+    // "b", "#" or "" for the accidental preference set by the view.
+    QString getAccidentalPreference() const;
     // "b", "#" or "" for the accidental the transposition should use.
     QString getDisplayAccidental() const;
 

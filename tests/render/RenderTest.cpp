@@ -500,7 +500,9 @@ TEST_F(RenderTest, TransposedChordsAndTheirAccidentals)
 
 TEST_F(RenderTest, AccidentalPreferenceRespellsChordNames)
 {
+    EXPECT_EQ(render.getAccidentalPreference(), "");
     render.setAccidentalPreference(true, false);
+    EXPECT_EQ(render.getAccidentalPreference(), "b");
     layout("[C#]Word [A#m]x");
     EXPECT_EQ(drawnTexts(), (QStringList{"Db", "Word", " ", "Bbm", "x"}));
     ASSERT_EQ(render.chordHits().size(), 2u);
