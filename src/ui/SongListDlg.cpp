@@ -136,13 +136,8 @@ void CSongListDlg::refresh()
     saveEditedSong();
     // The rows name songs by index: they go before the rescan destroys the songs.
     m_model->clear();
-    m_model->forgetSortKeys();
     m_songs.refresh();
-    if (m_tagMode)
-        fillTagCombo();
-    else
-        fillCategoryCombo();
-    onComboChanged(m_combo->currentIndex());
+    refill();
 
     if (topRow >= 0 && topRow < m_model->rowCount()) {
         m_list->scrollTo(m_model->index(topRow, 0), QAbstractItemView::PositionAtTop);
@@ -150,6 +145,17 @@ void CSongListDlg::refresh()
     const int selected = m_list->firstSelectedRow();
     if (selected >= 0)
         m_list->scrollTo(m_model->index(selected, 0));
+}
+
+void CSongListDlg::refill()
+{
+    m_model->clear();
+    m_model->forgetSortKeys();
+    if (m_tagMode)
+        fillTagCombo();
+    else
+        fillCategoryCombo();
+    onComboChanged(m_combo->currentIndex());
 }
 
 void CSongListDlg::fillCategoryCombo()
@@ -821,11 +827,7 @@ void CSongListDlg::showProperties()
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_options.cursongpath = song->getPath();
-    if (m_tagMode)
-        fillTagCombo();
-    else
-        fillCategoryCombo();
-    onComboChanged(m_combo->currentIndex());
+    refill();
 }
 
 // ---- columns and font ----------------------------------------------------------------

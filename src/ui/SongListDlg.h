@@ -63,6 +63,9 @@ public:
     // Fills the rows with the songs the combo selects, in the order of
     // sorttype and sortreverse, and selects the current song (cursongpath).
     void fillSongList();
+    // Fills the combo of the current mode and the list from the collection
+    // as it stands, without a rescan (after a scan made by someone else).
+    void refill();
     void fillCategoryCombo();
     void fillTagCombo();
     // Sizes the four columns from the colwidth settings or the texts.

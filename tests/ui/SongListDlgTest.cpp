@@ -301,6 +301,13 @@ TEST_F(SongListDlgTest, SortFollowsTitlesChangedOnDisk)
     writeSong("a.pro", songText("Cherry"));
     pane->refresh();
     EXPECT_EQ(listedTitles(), QStringList({"Banana", "Cherry"}));
+
+    // A scan made elsewhere: refill takes the collection as it stands.
+    writeSong("Rock/c.pro", songText("Apricot"));
+    songs.refresh();
+    pane->refill();
+    EXPECT_EQ(listedTitles(), QStringList({"Apricot", "Banana", "Cherry"}));
+    EXPECT_EQ(comboTexts().size(), 3);
 }
 
 TEST_F(SongListDlgTest, HeaderClicksFlipTheOrderAndStoreIt)
