@@ -72,15 +72,15 @@ void DirectoryWatch::suspend()
 
 void DirectoryWatch::watchFolders()
 {
+    // The folders the collection scans: the top and every first-level folder.
     QStringList folders{m_directory};
     const QDir root(m_directory);
     for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
         folders.append(root.filePath(name));
     const QStringList watched = m_watcher->directories();
-    for (const QString &folder : folders) {
-        if (!watched.contains(folder))
-            m_watcher->addPath(folder);
-    }
+    folders.removeIf([&](const QString &folder) { return watched.contains(folder); });
+    if (!folders.isEmpty())
+        m_watcher->addPaths(folders);
 }
 
 void DirectoryWatch::onChange(const QString &path)
