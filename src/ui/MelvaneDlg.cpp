@@ -299,7 +299,13 @@ void CMelvaneDlg::createColumns()
     m_splitter->setSizes({m_xsplitter - inset, qMax(minimumSide, m_options.cx - m_xsplitter - splitterHandle - inset)});
     connect(m_splitter, &QSplitter::splitterMoved, this, [this] { m_xsplitter = splitterPosition(); });
 
-    m_songList->refresh();
+    // The application scanned the song folder a moment ago: fill the list
+    // from that scan instead of scanning 50,000 files a second time.
+    if (m_options.cursongtag.isEmpty())
+        m_songList->fillCategoryCombo();
+    else
+        m_songList->fillTagCombo();
+    m_songList->fillSongList();
 }
 
 // ---- placement ---------------------------------------------------------------
