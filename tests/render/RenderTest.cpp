@@ -3,6 +3,7 @@
 #include "platform/SystemMetrics.h"
 
 #include <QDir>
+#include <QDirIterator>
 
 namespace {
 
@@ -737,4 +738,60 @@ TEST_F(RenderTest, LayoutWithoutInitUsesScaleZero)
     ASSERT_EQ(render.lines().size(), 1u);
     EXPECT_EQ(render.font(RenderFont::Text).pixelSize(), 200);
     EXPECT_GT(render.lines()[0].width, 0);
+}
+
+// Malformed input lays out, draws and ends: open brackets and braces, lone
+// section ends, empty directives, a NUL character.
+TEST_F(RenderTest, MalformedLinesLayOutAndEnd)
+{
+    const char *const songs[] = {
+        "[",           "[G",           "{",         "{soh",        "{c: open comment", "[[[]]]x",
+        "{}",          "{eoc}\n{eot}", "{sog}\n||", "{sot}\n\n\n", "]}{[",             "{soh #}x{eoh}",
+        "{image: src=}", "{define}",   "{pause:}",  "a\tb\t[C]",   "{c:[G]x}y",        "{sog}\n|",
+    };
+    for (const char *song : songs) {
+        const QSize size = layout(QString::fromUtf8(song));
+        EXPECT_GE(size.height(), 0) << song;
+    }
+    const QString withNul = QString("ab") + QChar(0) + "cd\nnext";
+    layout(withNul);
+    ASSERT_EQ(render.lines().size(), 2u);
+    EXPECT_EQ(render.lines()[1].textOffset, 6);
+}
+
+// Real songs written by others: every one lays out and draws, its lines
+// within the song's text.
+TEST_F(RenderTest, EveryCorpusSongLaysOut)
+{
+    QStringList files;
+    for (QDirIterator it(QStringLiteral(MELVANE_CORPUS), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString file = it.next();
+        if (!file.endsWith(".pdf", Qt::CaseInsensitive))
+            files << file;
+    }
+    if (files.isEmpty())
+        GTEST_SKIP() << "no corpus";
+    QImage image = device(96, QSize(700, 1));
+    for (const QString &file : files) {
+        CSong song(file, options);
+        const QString text = song.getText();
+        QSize size;
+        render.init(size, image, text, QString(), 700, 0, 0, 0);
+        QPainter dc(&image);
+        render.draw(dc, 700, 0, 0);
+        dc.end();
+        int previous = 0;
+        int height = 0;
+        for (const LineInfo &line : render.lines()) {
+            EXPECT_GE(line.textOffset, 0) << file.toStdString();
+            EXPECT_LE(line.textOffset + line.textLength, text.size()) << file.toStdString();
+            // Tab continuations go back to the lines they continue.
+            if (!line.tab) {
+                EXPECT_GE(line.textOffset, previous) << file.toStdString();
+                previous = line.textOffset;
+            }
+            height += line.height;
+        }
+        EXPECT_EQ(size.height(), render.toDeviceY(height)) << file.toStdString();
+    }
 }
