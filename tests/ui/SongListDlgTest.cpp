@@ -4,6 +4,7 @@
 #include "platform/UserPrompt.h"
 #include "support/TestHome.h"
 #include "ui/DirectoryWatch.h"
+#include "ui/NewPlaylistDlg.h"
 #include "ui/SongListDlg.h"
 #include "ui/SongListModel.h"
 #include "ui/SortedListCtrl.h"
@@ -12,7 +13,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QTimer>
 #include <QMenu>
 #include <QMimeData>
 #include <QAbstractItemModelTester>
@@ -404,6 +408,30 @@ TEST_F(SongListDlgTest, NewTagGoesToEverySelectedSongOnce)
     selectTitles({"Delta"});
     EXPECT_TRUE(pane->addNewTag("encore"));
     EXPECT_TRUE(readAll(home.filePath("Songs/Delta.pro")).contains("{tag: encore}"));
+}
+
+TEST_F(SongListDlgTest, NewTagPromptTrimsTheName)
+{
+    writeBand();
+    openPane();
+    selectTitles({"Delta"});
+    QString caption;
+    QTimer::singleShot(0, [&caption] {
+        auto *prompt = qobject_cast<CNewPlaylistDlg *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(prompt);
+        caption = prompt->windowTitle();
+        prompt->edit()->setText("  encore \t");
+        prompt->accept();
+    });
+    pane->onCommand(CSongListDlg::NewTagCommand);
+    EXPECT_EQ(caption, "New Tag");
+    EXPECT_TRUE(readAll(home.filePath("Songs/Delta.pro")).contains("{tag: encore}\r\n") ||
+                readAll(home.filePath("Songs/Delta.pro")).endsWith("{tag: encore}"));
+    EXPECT_EQ(options.cursongtag, "encore");
+    // The mode stays; switching to tags shows the new one.
+    EXPECT_FALSE(pane->tagMode());
+    pane->setTagMode(true);
+    EXPECT_EQ(pane->filterCombo()->currentText(), "encore (1)");
 }
 
 TEST_F(SongListDlgTest, MarkingAllSongsMarksOrUnmarksTheListed)
