@@ -387,7 +387,9 @@ void CSongViewDlg::endAutoScrollPause()
 
 void CSongViewDlg::placePauseLabel()
 {
-    m_pauseLabel->move(std::max(0, width() - m_pauseLabel->width()), 0);
+    // Beside the scroll bar, not over it.
+    const int right = m_canvas->isVisible() ? m_canvas->viewport()->width() : width();
+    m_pauseLabel->move(std::max(0, right - m_pauseLabel->width()), 0);
 }
 
 // --- Window events ------------------------------------------------------

@@ -1,6 +1,7 @@
 // Pictures of the song view for a person to look at, not checked here:
 //   MELVANE_SHOTS=/some/folder melvane_ui_tests --gtest_also_run_disabled_tests \
 //       --gtest_filter='*Screenshots*'
+#include "render/Render.h"
 #include "ui/SongViewFixture.h"
 
 #include <QPainter>
@@ -63,6 +64,30 @@ TEST_F(SongViewTest, DISABLED_Screenshots)
         longText += QStringLiteral("\n{c: Verse %1}\n").arg(verse)
             + songWithChorus().section(u'\n', 4, 7) + QStringLiteral("\n");
     auto longSong = writeSong(QStringLiteral("long.cho"), longText);
+    // Scrolled, paused on a pause line, the mouse over a chord.
+    auto pauseSong = writeSong(QStringLiteral("pause.cho"),
+                               QString(longText).replace(QStringLiteral("{c: Bridge}"),
+                                                         QStringLiteral("{c: Bridge}\n{pause: 4}")));
+    view().resize(500, 700);   // one column, so that it scrolls
+    view().setSong(pauseSong.get());
+    view().setTempo(200);
+    view().startAutoScroll();
+    for (int tick = 0; tick < 2000 && !view().isAutoScrollPaused(); ++tick) {
+        now += 30;
+        view().autoScrollTick();
+    }
+    const std::vector<CChord> &hits = canvas().render().chordHits();
+    for (const CChord &chord : hits) {
+        const QPoint centre(canvas().render().toDeviceX(chord.rect.center().x()),
+                            canvas().render().toDeviceY(chord.rect.center().y()) - canvas().scrollPosition());
+        if (centre.y() > 100) {
+            QTest::mouseMove(canvas().viewport(), centre);
+            break;
+        }
+    }
+    save(QStringLiteral("paused-with-chord-mark"));
+    view().stopAutoScroll();
+
     options.autozoom = 1;
     for (const QSize size : {QSize(1920, 1080), QSize(1024, 768)}) {
         view().resize(size);
