@@ -8,20 +8,25 @@
 #include "platform/UserPrompt.h"
 #include "support/TestHome.h"
 #include "ui/FindDlg.h"
+#include "ui/KeyDialog.h"
 #include "ui/MelvaneDlg.h"
 #include "ui/SongListDlg.h"
 #include "ui/SongViewDlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <memory>
@@ -464,4 +469,100 @@ TEST_F(MelvaneDlgTest, RescanInsideTheListNeverLeavesTheViewOnADestroyedSong)
     w.songList()->listView()->selectAll();
     settle();
     EXPECT_TRUE(w.windowTitle().endsWith(" - Ardentis Melvane (2, 3:30)")) << w.windowTitle().toStdString();
+}
+
+TEST_F(MelvaneDlgTest, CapoCommandsWriteTheSongAndCheckTheItem)
+{
+    const QString path = addSong("Tune.pro", "{title:Tune}\n[C]One [G]two\n");
+    CMelvaneDlg &w = start();
+    select("Tune");
+    EXPECT_TRUE(w.action(ID_NO_CAPO)->isChecked());
+    w.onCommand(ID_CAPO_NONE + 3);
+    EXPECT_TRUE(readAll(path).contains("{Capo: 3}")) << readAll(path).toStdString();
+    EXPECT_EQ(w.songView()->currentSong()->getCapo(), 3);
+    EXPECT_TRUE(w.action(ID_CAPO_NONE + 3)->isChecked());
+    EXPECT_FALSE(w.action(ID_NO_CAPO)->isChecked());
+    w.onCommand(ID_NO_CAPO);
+    EXPECT_FALSE(readAll(path).toLower().contains("capo"));
+    EXPECT_TRUE(w.action(ID_NO_CAPO)->isChecked());
+}
+
+TEST_F(MelvaneDlgTest, SetKeyTakesFourCharactersAndSaves)
+{
+    addSong("Tune.pro", "{title:Tune}\n[C]One [G]two\n");
+    CMelvaneDlg &w = start();
+    select("Tune");
+    int maxLength = 0;
+    QString shownKey;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<CKeyDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        maxLength = dialog->keyEdit()->maxLength();
+        shownKey = dialog->keyEdit()->text();
+        dialog->keyEdit()->setText("Am");
+        dialog->accept();
+    });
+    w.onCommand(ID_SET_KEY);
+    settle();
+    EXPECT_EQ(maxLength, 4);
+    EXPECT_EQ(shownKey, "C") << "the key the song has";
+    ASSERT_NE(indexOf("Tune"), -1);
+    EXPECT_EQ(songs.getSong(indexOf("Tune")).getKey(), "Am");
+}
+
+TEST_F(MelvaneDlgTest, NashvilleConversionGoesBothWays)
+{
+    const QString path = addSong("Tune.pro", "{title:Tune}\n{key:C}\n[C]One [G]two\n");
+    CMelvaneDlg &w = start();
+    select("Tune");
+    EXPECT_FALSE(w.isCommandEnabled(ID_FROM_NNS));
+    w.onCommand(ID_TO_NNS);
+    settle();
+    EXPECT_FALSE(readAll(path).contains("[G]"));
+    ASSERT_NE(w.songView()->currentSong(), nullptr) << "the song is shown again after the rescan";
+    EXPECT_TRUE(w.isCommandEnabled(ID_FROM_NNS));
+    EXPECT_FALSE(w.isCommandEnabled(ID_TO_NNS));
+    w.onCommand(ID_FROM_NNS);
+    settle();
+    EXPECT_TRUE(readAll(path).contains("[C]One [G]two"));
+}
+
+TEST_F(MelvaneDlgTest, ZoomCommandsFollowAutoZoom)
+{
+    addSong("Tune.pro", "{title:Tune}\n[C]Words\n");
+    CMelvaneDlg &w = start();
+    select("Tune");
+    w.onCommand(ID_ZOOM_PLUS);
+    w.onCommand(ID_ZOOM_PLUS);
+    EXPECT_EQ(options.scaleview, 2);
+    EXPECT_TRUE(w.isCommandEnabled(ID_ZOOM_NORMAL));
+    w.onCommand(ID_AUTOZOOM);
+    EXPECT_EQ(options.autozoom, 1);
+    EXPECT_FALSE(w.isCommandEnabled(ID_ZOOM_PLUS)) << "auto-zoom chooses the size itself";
+    w.onCommand(ID_ZOOM_PLUS);
+    EXPECT_EQ(options.scaleview, 2);
+    w.onCommand(ID_ZOOM_NORMAL);
+    EXPECT_EQ(options.scaleview, 0);
+    EXPECT_EQ(options.autozoom, 0);
+    EXPECT_FALSE(w.action(ID_AUTOZOOM)->isChecked());
+    EXPECT_FALSE(w.isCommandEnabled(ID_ZOOM_NORMAL));
+}
+
+TEST_F(MelvaneDlgTest, MenuHoldsTheTableAndTheRunTimeItems)
+{
+    CMelvaneDlg &w = start();
+    QStringList titles;
+    for (const QAction *menu : w.menuBar()->actions())
+        titles.append(menu->text());
+    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "&Tools", "&Help"}));
+    EXPECT_EQ(w.action(9984)->text(), "+6");
+    EXPECT_EQ(w.action(9990)->text(), "0");
+    EXPECT_EQ(w.action(9995)->text(), "-5");
+    EXPECT_EQ(w.action(ID_CAPO_NONE + 9)->text(), "9");
+    EXPECT_EQ(w.action(ID_CAPO_NONE + 10), nullptr) << "the menu offers frets 1 to 9";
+    EXPECT_EQ(w.action(ID_TRANSPOSE_UP)->shortcut(), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus));
+    EXPECT_EQ(w.action(ID_FULLSCREEN)->shortcuts().size(), 2);
+    EXPECT_EQ(w.tabBar(CMelvaneDlg::LeftTabs)->count(), 1) << "no playlists page yet";
+    EXPECT_EQ(w.tabBar(CMelvaneDlg::LeftTabs)->tabText(0), "Songs");
+    EXPECT_EQ(w.tabBar(CMelvaneDlg::RightTabs)->tabToolTip(0), "View Selected Song (F7)");
 }
