@@ -496,7 +496,8 @@ void CSongListDlg::markCurrentSong()
 void CSongListDlg::markAllSongs()
 {
     const std::vector<int> &rows = m_model->rows();
-    const bool mark = std::any_of(rows.begin(), rows.end(), [&](int index) { return !m_songs.getSong(index).isMarked(); });
+    const bool mark =
+        std::any_of(rows.begin(), rows.end(), [&](int index) { return !m_songs.getSong(index).isMarked(); });
     {
         DirectoryWatch::Pause pause(*m_watch);
         for (int index : rows) {

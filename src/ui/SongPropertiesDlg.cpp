@@ -24,7 +24,8 @@ QString localTimeText(qint64 secondsSince1970)
 {
     const QDateTime time = QDateTime::fromSecsSinceEpoch(secondsSince1970).toLocalTime();
     const QLocale locale = QLocale::system();
-    return locale.toString(time.date(), QLocale::ShortFormat) + u' ' + locale.toString(time.time(), QLocale::ShortFormat);
+    return locale.toString(time.date(), QLocale::ShortFormat) + u' '
+           + locale.toString(time.time(), QLocale::ShortFormat);
 }
 
 } // namespace

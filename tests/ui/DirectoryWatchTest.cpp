@@ -21,7 +21,8 @@ protected:
     void burstOfChanges(const QString &prefix)
     {
         for (int i = 0; i < 10; ++i) {
-            home.writeFile(QStringLiteral("Songs/%1%2/%3.pro").arg(i % 2 ? "Rock/" : "").arg(prefix).arg(i), "{title: x}");
+            const QString folder = i % 2 ? "Rock/" : "";
+            home.writeFile(QStringLiteral("Songs/%1%2%3.pro").arg(folder, prefix).arg(i), "{title: x}");
             QTest::qWait(30);
         }
     }

@@ -25,7 +25,10 @@ protected:
         songs.refresh();
     }
 
-    CSong &song(const QString &title) { return songs.getSong(songs.indexOfTitleSubtitle(title, title == "Tune" ? "Live" : "")); }
+    CSong &song(const QString &title)
+    {
+        return songs.getSong(songs.indexOfTitleSubtitle(title, title == "Tune" ? "Live" : ""));
+    }
 
     // Runs the dialog for the song with `text` typed as its category, pressing OK.
     int pressOk(CSong &target, const QString &text)
