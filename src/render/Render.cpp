@@ -409,7 +409,7 @@ const std::vector<QLine> &CRender::drawnExtenders() const
     return d->drawnExtenders;
 }
 
-bool CRender::isDirective(const QString &line, const QString &name)
+bool CRender::Private::isDirective(QStringView line, QStringView name)
 {
     qsizetype i = 0;
     while (i < line.size() && (line[i] == u' ' || line[i] == u'\t'))
@@ -418,7 +418,7 @@ bool CRender::isDirective(const QString &line, const QString &name)
         return false;
     if (name.isEmpty())
         return true;
-    const QStringView rest = QStringView(line).sliced(i + 1);
+    const QStringView rest = line.sliced(i + 1);
     if (!rest.startsWith(name, Qt::CaseInsensitive))
         return false;
     const QChar last = name.back();
@@ -428,6 +428,11 @@ bool CRender::isDirective(const QString &line, const QString &name)
         return false;
     const QChar next = rest[name.size()];
     return next == u'\t' || next == u' ' || next == u':' || next == u'}';
+}
+
+bool CRender::isDirective(const QString &line, const QString &name)
+{
+    return Private::isDirective(line, name);
 }
 
 QStringList CRender::Private::selectors() const
@@ -441,8 +446,7 @@ QStringList CRender::Private::selectors() const
 
 bool CRender::Private::isDirectiveFor(QStringView line, QStringView name) const
 {
-    const QString lineText = QString::fromRawData(line.data(), line.size());
-    if (CRender::isDirective(lineText, name.toString()))
+    if (isDirective(line, name))
         return true;
     const bool withColon = name.endsWith(u':');
     const QStringView bare = withColon ? name.chopped(1) : name;
@@ -452,7 +456,7 @@ bool CRender::Private::isDirectiveFor(QStringView line, QStringView name) const
         QString selected = bare.toString() + u'-' + selector;
         if (withColon)
             selected += u':';
-        if (CRender::isDirective(lineText, selected))
+        if (isDirective(line, selected))
             return true;
     }
     return false;

@@ -13,7 +13,7 @@
 #include <algorithm>
 
 int CRender::Private::drawText(const Pass &pass, QStringView text, int x, int y, RenderFont which, int textColour,
-                               int backColour, bool marked, int)
+                               int backColour, bool marked)
 {
     const Font &f = font(which);
     const int width = f.width(text);

@@ -29,11 +29,9 @@ double leadingNumber(QStringView s)
     const qsizetype start = i;
     if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
         ++i;
-    while (i < s.size() && s[i].isDigit())
-        ++i;
-    if (i < s.size() && s[i] == u'.')
-        for (++i; i < s.size() && s[i].isDigit(); ++i) {
-        }
+    bool pointSeen = false;
+    for (; i < s.size() && (s[i].isDigit() || (s[i] == u'.' && !pointSeen)); ++i)
+        pointSeen = pointSeen || s[i] == u'.';
     bool ok = false;
     const double value = s.sliced(start, i - start).toDouble(&ok);
     return ok ? value : 0;
@@ -58,10 +56,6 @@ QString imageFileName(QStringView line)
     const qsizetype end = line.indexOf(u'"', start);
     return (end < 0 ? line.sliced(start) : line.sliced(start, end - start)).toString();
 }
-
-} // namespace
-
-namespace {
 
 // The state that runs through one layout pass.
 struct PassState
@@ -98,12 +92,7 @@ private:
     void endGrid();
     void addImage(QStringView line, int offset, int length);
     bool selectedSection(QStringView line, QStringView prefix) const;
-    bool is(QStringView line, const char16_t *name) const
-    {
-        return CRender::isDirective(QString::fromRawData(line.data(), line.size()),
-                                    QString::fromRawData(reinterpret_cast<const QChar *>(name),
-                                                         qsizetype(std::char_traits<char16_t>::length(name))));
-    }
+    static bool is(QStringView line, QStringView name) { return CRender::Private::isDirective(line, name); }
     bool isFor(QStringView line, QStringView name) const { return d.isDirectiveFor(line, name); }
 
     CRender::Private &d;
@@ -260,10 +249,11 @@ bool CRender::Private::LayoutPass::handleDirective(QStringView line, int offset,
 // A section with a selector shows for the current user or instrument only.
 bool CRender::Private::LayoutPass::selectedSection(QStringView line, QStringView prefix) const
 {
-    const QString lineText = line.toString();
-    if (!d.options.currentuser.isEmpty() && CRender::isDirective(lineText, prefix.toString() + d.options.currentuser + u'}'))
-        return true;
-    return !d.options.instrument.isEmpty() && CRender::isDirective(lineText, prefix.toString() + d.options.instrument + u'}');
+    for (const QString &selector : {d.options.currentuser, d.options.instrument}) {
+        if (!selector.isEmpty() && is(line, prefix.toString() + selector + u'}'))
+            return true;
+    }
+    return false;
 }
 
 void CRender::Private::LayoutPass::layoutText(int offset, int length, bool isTitle, bool isSubtitle)
@@ -285,7 +275,7 @@ void CRender::Private::LayoutPass::layoutText(int offset, int length, bool isTit
         CRender::Private::Extent extent;
         if (state.inGrid) {
             info.textLength = rest;
-            extent = d.measureGridLine(info, pass.showChords);
+            extent = d.measureGridLine(info);
         } else if (state.inTab) {
             extent = d.layoutTabLine(pass, info.textOffset, rest, 0, y, width);
             info.textLength = extent.consumed;

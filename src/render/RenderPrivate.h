@@ -125,7 +125,7 @@ public:
     Extent layoutLine(const Pass &pass, int offset, int length, int x, int y, int width, bool chorus);
     Extent layoutTabLine(const Pass &pass, int offset, int length, int x, int y, int width);
     Extent layoutTitleLine(const Pass &pass, int offset, int length, int x, int y, int width, bool title);
-    Extent measureGridLine(LineInfo &line, bool showChords);
+    Extent measureGridLine(LineInfo &line);
     void drawGridLine(const Pass &pass, const LineInfo &line, int x, int y, int width);
     void drawImageLine(const Pass &pass, const LineInfo &line, int x, int y);
     void drawLine(const Pass &pass, const LineInfo &line, int x, int y, int width);
@@ -144,7 +144,7 @@ public:
     void drawChorusMark(const Pass &pass, int x, int y, int rowHeight);
     // The one text primitive: colours after the print rules; returns the width.
     int drawText(const Pass &pass, QStringView text, int x, int y, RenderFont which, int textColour,
-                 int backColour, bool marked, int textOffset = -1);
+                 int backColour, bool marked);
     // Text that may be partly inside the marked range, split at its ends.
     int drawMarkedText(const Pass &pass, QStringView text, int textOffset, int x, int y, RenderFont which,
                        int textColour, int backColour);
@@ -158,6 +158,7 @@ public:
     QString respelled(const QString &name) const;
     int transposition() const { return targetKey - originalKey; }
 
+    static bool isDirective(QStringView line, QStringView name);
     bool isDirectiveFor(QStringView line, QStringView name) const;
     QStringList selectors() const;
 

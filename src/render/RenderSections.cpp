@@ -80,7 +80,7 @@ CRender::Private::Extent CRender::Private::layoutTitleLine(const Pass &pass, int
     return extent;
 }
 
-CRender::Private::Extent CRender::Private::measureGridLine(LineInfo &line, bool)
+CRender::Private::Extent CRender::Private::measureGridLine(LineInfo &line)
 {
     const QStringView lineText = textView(line.textOffset, line.textOffset + line.textLength);
     QList<QStringView> tokens;

@@ -147,8 +147,10 @@ int CRender::Private::layoutWord(const Pass &pass, int from, int end, LineCursor
     bool hidden = false;
     int lastLyricEnd = -1;
     auto flushLyrics = [&](int to) {
-        if (drawLyrics(pass, pending, to, cursor, true) > 0 || to > pending)
+        if (to > pending) {
+            drawLyrics(pass, pending, to, cursor, true);
             lastLyricEnd = cursor.lyricX;
+        }
     };
     auto drawComment = [&](int to) {
         cursor.lyricX += drawText(pass, textView(pending, std::max(pending, to)), cursor.lyricX, cursor.top,
