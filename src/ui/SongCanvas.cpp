@@ -497,6 +497,9 @@ void CSongCanvas::clickAt(QPoint viewportPoint)
 QUrl CSongCanvas::linkUrl(const QString &target, const QString &songDirectory)
 {
     const QString trimmed = target.trimmed();
+    // Song links may leave out the scheme of a web address.
+    if (trimmed.startsWith(QStringLiteral("www."), Qt::CaseInsensitive))
+        return QUrl(QStringLiteral("http://") + trimmed, QUrl::TolerantMode);
     const QUrl url(trimmed, QUrl::StrictMode);
     // "C:/x" parses with the scheme "c": one-letter schemes are drive letters.
     if (url.isValid() && url.scheme().size() > 1)

@@ -3,6 +3,7 @@
 #include "render/Render.h"
 #include "ui/SongViewFixture.h"
 
+#include <QDesktopServices>
 #include <QLabel>
 #include <QPainter>
 #include <QPdfDocument>
@@ -155,6 +156,7 @@ TEST_F(SongViewTest, LinkTargetsBecomeUrls)
     struct Case { const char *target; const char *url; } cases[] = {
         {"https://example.org/tab?id=3", "https://example.org/tab?id=3"},
         {"mailto:band@example.org", "mailto:band@example.org"},
+        {"www.example.org/tab", "http://www.example.org/tab"},
         {"/srv/scores/Song.pdf", "file:///srv/scores/Song.pdf"},
         {"Scores/Song 2.pdf", "file:///home/me/Songs/Scores/Song%202.pdf"},
         {"../Other/a.txt", "file:///home/me/Other/a.txt"},
@@ -164,6 +166,37 @@ TEST_F(SongViewTest, LinkTargetsBecomeUrls)
         EXPECT_EQ(CSongCanvas::linkUrl(QString::fromUtf8(c.target), dir).toString(QUrl::FullyEncoded),
                   QString::fromUtf8(c.url))
             << c.target;
+}
+
+// Receives the URLs the desktop would open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+TEST_F(SongViewTest, AClickOnALinkOpensIt)
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    auto song = writeSong(QStringLiteral("link.cho"),
+                          QStringLiteral("{title: Linked}\nhttps://example.org/tab\n"));
+    view().setSong(song.get());
+    const std::vector<LinkInfo> &links = canvas().render().links();
+    ASSERT_EQ(links.size(), 1u);
+    const QPoint centre(canvas().render().toDeviceX(links.front().rect.center().x()),
+                        canvas().render().toDeviceY(links.front().rect.center().y()));
+    QTest::mouseMove(canvas().viewport(), centre);
+    EXPECT_EQ(canvas().viewport()->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(canvas().viewport(), Qt::LeftButton, {}, centre);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls.front(), QUrl(QStringLiteral("https://example.org/tab")));
+    QTest::mouseMove(canvas().viewport(), QPoint(2, canvas().viewport()->height() - 2));
+    EXPECT_EQ(canvas().viewport()->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(SongViewTest, TranspositionAndKeyText)
@@ -321,3 +354,5 @@ TEST_F(SongViewTest, ScrolledPixelsOnScreenMatchAFreshPainting)
         EXPECT_TRUE(onScreen == fresh) << "at " << position;
     }
 }
+
+#include "SongViewDlgTest.moc"
