@@ -795,3 +795,21 @@ TEST_F(RenderTest, EveryCorpusSongLaysOut)
         EXPECT_EQ(size.height(), render.toDeviceY(height)) << file.toStdString();
     }
 }
+
+TEST_F(RenderTest, ShadedChorusOnScreenOnly)
+{
+    options.chorus = 2;
+    const QString song = "{soc}\n[G]Singing\n{eoc}";
+    for (bool printing : {false, true}) {
+        render.setPrintMode(printing);
+        QImage image = device(96, QSize(300, 60));
+        QSize size;
+        render.init(size, image, song, QString(), 300, 0, 0, 0);
+        QPainter dc(&image);
+        render.draw(dc, 300, 0, 0);
+        dc.end();
+        // Right of the chord name, in the chord row: only the shade is there.
+        const QRgb pixel = image.pixel(size.width() - 2, 2);
+        EXPECT_EQ(pixel == QColor(Qt::white).rgb(), printing) << "printing " << printing;
+    }
+}
