@@ -454,6 +454,15 @@ void CMelvaneDlg::rightPageChanged(int index)
     m_rightPages->setCurrentIndex(index);
 }
 
+void CMelvaneDlg::showSongsPage()
+{
+    if (!m_songListShown)
+        toggleSongList();
+    // Only a real change of page runs its handling, which rescans the folder.
+    if (m_leftTabs->currentIndex() != 0)
+        selectPage(LeftTabs, 0);
+}
+
 void CMelvaneDlg::toggleSongList()
 {
     m_songListShown = !m_songListShown;
@@ -744,7 +753,7 @@ void CMelvaneDlg::onCommand(int id)
     } else {
         switch (id) {
         case ID_OPEN_DIRECTORY:
-            selectPage(LeftTabs, 0);
+            showSongsPage();
             // The new folder's scan destroys every song.
             m_view->setSong(nullptr);
             m_songList->chooseSongDirectory();
@@ -1147,9 +1156,7 @@ void CMelvaneDlg::findNext()
         if (found < 0)
             continue;
         m_findDialog->hide();
-        if (!m_songListShown)
-            toggleSongList();
-        selectPage(LeftTabs, 0);
+        showSongsPage();
         // The list reports the song it shows; the found text is marked then,
         // and now in case the song is shown already.
         m_foundText = {m_findSongIndex, int(found), int(needle.size())};

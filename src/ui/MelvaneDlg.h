@@ -113,6 +113,8 @@ private:
     void leftPageChanged(int index);
     void rightPageChanged(int index);
     void toggleSongList();
+    // The left column shows, on its Songs page.
+    void showSongsPage();
     void toggleFullScreen();
 
     // ---- selection ----

@@ -566,3 +566,29 @@ TEST_F(MelvaneDlgTest, MenuHoldsTheTableAndTheRunTimeItems)
     EXPECT_EQ(w.tabBar(CMelvaneDlg::LeftTabs)->tabText(0), "Songs");
     EXPECT_EQ(w.tabBar(CMelvaneDlg::RightTabs)->tabToolTip(0), "View Selected Song (F7)");
 }
+
+TEST_F(MelvaneDlgTest, DeleteKeyAndSongKeysDependOnTheFocus)
+{
+    addSong("Tune.pro", "{title:Tune}\n");
+    CMelvaneDlg &w = start();
+    select("Tune");
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    RecordingUserPrompt prompt;
+    prompt.answers = {UserPrompt::Answer::Cancel};
+
+    w.songView()->focusCanvas();
+    settle();
+    EXPECT_TRUE(w.songKeysApply());
+    EXPECT_FALSE(w.handleDeleteKey()) << "Delete belongs to the list";
+    EXPECT_TRUE(prompt.texts.isEmpty());
+
+    w.songList()->listView()->setFocus();
+    settle();
+    EXPECT_TRUE(w.songKeysApply());
+    EXPECT_TRUE(w.handleDeleteKey());
+    EXPECT_EQ(prompt.texts.size(), 1);
+
+    w.onCommand(ID_SONG_LIST); // the list hidden: Delete is nobody's
+    EXPECT_FALSE(w.handleDeleteKey());
+}
