@@ -23,19 +23,7 @@ int CRender::Private::drawText(const Pass &pass, QStringView text, int x, int y,
     if (backColour == noColour && !recording && text.trimmed().isEmpty())
         return width;
 
-    if (printMode) {
-        if (backColour == int(white))
-            backColour = noColour;
-        if (options.printBlackWhite) {
-            textColour = int(black);
-            backColour = noColour;
-        } else {
-            if ((textColour == int(white) || textColour == noColour) && backColour == noColour)
-                textColour = int(black);
-            if (options.textfont.bgcolor == black && textColour != noColour && textColour != int(white))
-                backColour = noColour;
-        }
-    }
+    applyPrintColours(textColour, backColour);
     const unsigned ink = textColour == noColour ? black : unsigned(textColour);
 
     QPainter &dc = *pass.dc;
@@ -58,6 +46,23 @@ int CRender::Private::drawText(const Pass &pass, QStringView text, int x, int y,
         drawnTexts.push_back({text.toString(), QRect(x, y, width, f.height), which,
                               drawnColour, backColour, marked && backColour == noColour});
     return width;
+}
+
+void CRender::Private::applyPrintColours(int &textColour, int &backColour) const
+{
+    if (!printMode)
+        return;
+    if (backColour == int(white))
+        backColour = noColour;
+    if (options.printBlackWhite) {
+        textColour = int(black);
+        backColour = noColour;
+        return;
+    }
+    if ((textColour == int(white) || textColour == noColour) && backColour == noColour)
+        textColour = int(black);
+    if (options.textfont.bgcolor == black && textColour != noColour && textColour != int(white))
+        backColour = noColour;
 }
 
 int CRender::Private::drawMarkedText(const Pass &pass, QStringView text, int textOffset, int x, int y,

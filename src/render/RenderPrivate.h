@@ -149,9 +149,10 @@ public:
     int drawMarkedText(const Pass &pass, QStringView text, int textOffset, int x, int y, RenderFont which,
                        int textColour, int backColour);
 
-    // Colour rules.
+    // Colour rules: paper gets no white backgrounds and no white text, and
+    // only black in black-and-white printing.
+    void applyPrintColours(int &textColour, int &backColour) const;
     unsigned lineColour(unsigned colour) const;
-    unsigned selectorColour() const;
 
     QString transposedName(const QString &name) const;
     QChar displayAccidental() const;

@@ -320,9 +320,13 @@ void CRender::Private::placeChord(const Pass &pass, QString name, LineCursor &cu
         // this chord, with a line joining the syllables.
         if (!pass.measureOnly && !inlineChords && lastLyricEnd >= 0 && pass.showLyrics) {
             QPainter &dc = *pass.dc;
-            if (highlight.open)
+            // The gap gets the highlight's background, as paper would show it.
+            int gapText = int(options.highlightfont.fgcolor);
+            int backColour = highlight.open ? int(highlight.colour) : noColour;
+            applyPrintColours(gapText, backColour);
+            if (backColour != noColour)
                 dc.fillRect(QRect(lastLyricEnd, cursor.top, cursor.chordX - lastLyricEnd, m.textLineHeight),
-                            colourOf(highlight.colour));
+                            colourOf(unsigned(backColour)));
             const unsigned colour =
                 lineColour(highlight.open ? options.highlightfont.fgcolor : options.textfont.fgcolor);
             const int lineY = cursor.top + m.textLineHeight / 2;
