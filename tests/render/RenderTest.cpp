@@ -813,3 +813,15 @@ TEST_F(RenderTest, ShadedChorusOnScreenOnly)
         EXPECT_EQ(pixel == QColor(Qt::white).rgb(), printing) << "printing " << printing;
     }
 }
+
+TEST_F(RenderTest, SettingColoursReachThePaintAsRedGreenBlue)
+{
+    // #ff0000 is red on the page, whatever order the settings keep it in.
+    QImage image = device(96, QSize(200, 40));
+    QSize size;
+    render.init(size, image, "{soh #ff0000}word{eoh}", QString(), 200, 0, 0, 0);
+    QPainter dc(&image);
+    render.draw(dc, 200, 0, 0);
+    dc.end();
+    EXPECT_EQ(QColor(image.pixel(0, 0)), QColor(255, 0, 0));
+}
