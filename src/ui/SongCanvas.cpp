@@ -26,6 +26,9 @@ namespace {
 // Lines moved by the arrow keys, in pixels.
 constexpr int lineStep = 20;
 constexpr int autoZoomLimit = 20;
+// Above this an image of the whole song costs more memory than it saves
+// time: such a song is drawn straight to the window instead.
+constexpr qint64 largestBufferBytes = qint64(256) << 20;
 
 QColor fromColorRef(unsigned colour)
 {
@@ -180,9 +183,11 @@ void CSongCanvas::drawBuffer(int markStart, int markLength)
     const int width = std::max(1, viewport()->width());
     const int height = std::max(1, m_scrollHeight);
     MV_TRACE("Creating double buffer %d %d", width, height);
-    m_buffer = QImage(width, height, QImage::Format_RGB32);
+    m_buffer = qint64(width) * height * 4 <= largestBufferBytes
+        ? QImage(width, height, QImage::Format_RGB32)
+        : QImage();
     if (m_buffer.isNull()) {
-        // Too tall to hold in memory: paintEvent draws the song directly.
+        // Too large to hold: paintEvent draws the song directly.
         MV_TRACE("No memory for the double buffer");
         m_markStart = markStart;
         m_markLength = markLength;

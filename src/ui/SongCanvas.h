@@ -42,6 +42,8 @@ public:
     int scrollHeight() const { return m_scrollHeight; }
     bool isScrollable() const { return m_scrollable; }
     int layoutCount() const { return m_layoutCount; }
+    // Whether the song is held as an image (false: too large, drawn directly).
+    bool hasSongImage() const { return !m_buffer.isNull(); }
 
     int scrollPosition() const;
     int maximumScrollPosition() const;

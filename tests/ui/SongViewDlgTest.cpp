@@ -279,6 +279,25 @@ TEST_F(SongViewTest, PaintingAndScrollingNeverLayTheSongOutAgain)
     EXPECT_GT(canvas().layoutCount(), layouts) << "a new size lays the song out again";
 }
 
+TEST_F(SongViewTest, ASongTooLargeForAnImageIsDrawnDirectly)
+{
+    auto song = writeSong(QStringLiteral("huge.cho"), longSongText(1600));
+    view(QSize(1920, 1000)).setSong(song.get());
+    ASSERT_FALSE(canvas().hasSongImage()) << canvas().songHeight() << " pixels high";
+    auto inkIn = [](const QImage &image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2)
+                n += qGray(image.pixel(x, y)) < 128;
+        return n;
+    };
+    canvas().setScrollPosition(canvas().maximumScrollPosition() / 2);
+    const QImage middle = canvas().viewport()->grab().toImage();
+    EXPECT_GT(inkIn(middle), 1000);
+    canvas().setScrollPosition(canvas().maximumScrollPosition());
+    EXPECT_NE(canvas().viewport()->grab().toImage(), middle);
+}
+
 TEST_F(SongViewTest, PdfSongShowsItsPage)
 {
     const QString path = home.filePath(QStringLiteral("Songs/Score.pdf"));
