@@ -15,12 +15,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTabBar>
@@ -123,6 +126,11 @@ TEST_F(MelvaneDlgTest, SelectedRowSetsTheCaptionAndTheView)
     EXPECT_EQ(w.windowTitle(), "Tune 3:05 - Band - Ardentis Melvane (Ukulele A D F# B)");
     ASSERT_NE(w.songView()->currentSong(), nullptr);
     EXPECT_EQ(w.songView()->currentSong()->getTitle(), "Tune");
+    EXPECT_EQ(instruments.songInstrument(), "Ukulele");
+
+    w.onSongSelected(indexOf("Another"), 0);
+    EXPECT_EQ(w.windowTitle(), "Another - Ardentis Melvane");
+    EXPECT_EQ(instruments.songInstrument(), "") << "back to the chosen instrument";
 }
 
 TEST_F(MelvaneDlgTest, NoSongOrAStaleIndexClearsTheView)
@@ -426,13 +434,16 @@ TEST_F(MelvaneDlgTest, DISABLED_Screenshots)
         QSize size;
         const char *category;
         const char *tag;
+        int menuBarHeight;
     } shots[] = {
-        {"all-1280x800", {1280, 800}, "", ""},
-        {"category-1280x800", {1280, 800}, "bluegrass", ""},
-        {"tag-800x600", {800, 600}, "", "Favourites"},
-        {"category-800x600", {800, 600}, "chordii", ""},
+        {"all-1280x800", {1280, 800}, "", "", 20},
+        {"category-1280x800", {1280, 800}, "bluegrass", "", 20},
+        {"tag-800x600", {800, 600}, "", "Favourites", 20},
+        {"category-800x600", {800, 600}, "chordii", "", 20},
+        {"large-toolbar-1280x800", {1280, 800}, "chordii", "", 30},
     };
     for (const auto &shot : shots) {
+        MenuBarHeight metrics(shot.menuBarHeight);
         options.cursongcategory = shot.category;
         options.cursongtag = shot.tag;
         options.cursongpath.clear();
@@ -592,3 +603,55 @@ TEST_F(MelvaneDlgTest, DeleteKeyAndSongKeysDependOnTheFocus)
     w.onCommand(ID_SONG_LIST); // the list hidden: Delete is nobody's
     EXPECT_FALSE(w.handleDeleteKey());
 }
+
+TEST_F(MelvaneDlgTest, PlacementStaysOnTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->virtualGeometry();
+    const struct {
+        int x, y, cx, cy;
+        QRect expected;
+    } cases[] = {
+        {20, 30, 500, 400, {20, 30, 500, 400}},
+        {screen.width() + 100, 30, 500, 400, {screen.width() - 500, 30, 500, 400}},
+        {20, screen.height(), 500, 400, {20, screen.height() - 400, 500, 400}},
+    };
+    for (const auto &c : cases) {
+        options.x = c.x;
+        options.y = c.y;
+        options.cx = c.cx;
+        options.cy = c.cy;
+        CMelvaneDlg &w = start();
+        EXPECT_EQ(w.geometry(), c.expected) << c.x << "," << c.y;
+        window.reset();
+    }
+    options.x = -1; // never placed: centred
+    CMelvaneDlg &w = start();
+    // Within a frame's width of the centre.
+    EXPECT_LE((w.geometry().center() - screen.center()).manhattanLength(), 4);
+}
+
+namespace {
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+} // namespace
+
+TEST_F(MelvaneDlgTest, HelpOpensThePages)
+{
+    CMelvaneDlg &w = start();
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler("https", &recorder, "open");
+    w.onCommand(ID_USER_MANUAL);
+    w.onCommand(ID_CHORDPRO_FORMAT);
+    QDesktopServices::unsetUrlHandler("https");
+    ASSERT_EQ(recorder.urls.size(), 2);
+    EXPECT_TRUE(recorder.urls[0].toString().endsWith("/melvane/windows.html"));
+    EXPECT_TRUE(recorder.urls[1].toString().endsWith("/melvane/chordproformat.html"));
+}
+
+#include "MelvaneDlgTest.moc"
