@@ -117,10 +117,11 @@ void CSongViewDlg::showText(int markStart, int markLength)
     m_tempo = std::clamp(m_tempo, minimumTempo, maximumTempo);
 }
 
-bool CSongViewDlg::ensurePdfViewer()
+// Made on the first PDF song: most song books never show one.
+void CSongViewDlg::ensurePdfViewer()
 {
     if (m_pdfView)
-        return true;
+        return;
     m_pdfDocument = new QPdfDocument(this);
     m_pdfView = new QPdfView(this);
     m_pdfView->setObjectName(QStringLiteral("PdfViewer"));
@@ -132,18 +133,13 @@ bool CSongViewDlg::ensurePdfViewer()
     m_pdfView->setDocumentMargins(QMargins());
     m_pdfView->setPageSpacing(0);
     m_pdfView->setGeometry(rect());
-    return true;
 }
 
 void CSongViewDlg::showPdf()
 {
     m_canvas->setSong(nullptr);
     m_canvas->hide();
-    if (!ensurePdfViewer()) {
-        MV_TRACE("Failed to create adobe wnd");
-        m_viewerMissing->show();
-        return;
-    }
+    ensurePdfViewer();
     const QString path = m_song->getPath();
     const QPdfDocument::Error error = m_pdfDocument->load(path);
     if (error != QPdfDocument::Error::None || m_pdfDocument->pageCount() < 1) {

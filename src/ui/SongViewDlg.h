@@ -97,7 +97,7 @@ private:
     QChar accidental() const;
     void showPdf();
     void showText(int markStart, int markLength);
-    bool ensurePdfViewer();
+    void ensurePdfViewer();
     void placePauseLabel();
     void beginPause(float seconds);
     void resetLastPause();
