@@ -99,8 +99,6 @@ CMelvaneDlg::CMelvaneDlg(COptions &options, CSongs &songs, CInstruments &instrum
     MV_TRACE("CMelvaneDlg::OnInitDialog started");
     setWindowTitle(QStringLiteral("Melvane"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
-    // Auto-repeat of Enter must not end the dialog.
-    setSizeGripEnabled(false);
 
     createMenu();
     createToolBar();

@@ -30,6 +30,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QToolBar>
 
 #include <memory>
@@ -557,6 +558,14 @@ TEST_F(MelvaneDlgTest, ZoomCommandsFollowAutoZoom)
     EXPECT_EQ(options.autozoom, 0);
     EXPECT_FALSE(w.action(ID_AUTOZOOM)->isChecked());
     EXPECT_FALSE(w.isCommandEnabled(ID_ZOOM_NORMAL));
+
+    // Ctrl with the wheel over the song: away zooms in, towards the user out.
+    for (const int delta : {120, 120, -120}) {
+        QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w.songView(), &wheel);
+    }
+    EXPECT_EQ(options.scaleview, 1);
 }
 
 TEST_F(MelvaneDlgTest, MenuHoldsTheTableAndTheRunTimeItems)
