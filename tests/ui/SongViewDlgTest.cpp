@@ -41,11 +41,37 @@ TEST_F(SongViewTest, AutoZoomStaysWithinItsSteps)
         EXPECT_LE(canvas().zoomStep(), 20) << c.what;
         EXPECT_GE(canvas().zoomStep(), -20) << c.what;
         EXPECT_GE(canvas().columnCount(), 1) << c.what;
-        EXPECT_LE(canvas().columnCount(), 4) << c.what;
         view().setSong(nullptr);
     }
     // Zooming picks its own step; the setting stays as the user left it.
     EXPECT_EQ(options.scaleview, 0);
+}
+
+TEST_F(SongViewTest, AutoZoomShowsTheWholeSong)
+{
+    options.autozoom = 1;
+    const QSize windows[] = {QSize(1920, 1080), QSize(1024, 768), QSize(800, 600), QSize(600, 900),
+                             QSize(1280, 400)};
+    for (const int lines : {3, 12, 30, 60, 90, 140}) {
+        auto song = writeSong(QStringLiteral("fit.cho"), longSongText(lines));
+        for (const QSize window : windows) {
+            view(window).resize(window);
+            view().setSong(song.get());
+            const int height = canvas().viewport()->height();
+            const int needed = canvas().render().columnsNeeded(canvas().render().toTwipsY(height));
+            if (canvas().columnCount() == 1) {
+                EXPECT_TRUE(!canvas().isScrollable() || canvas().zoomStep() == -20)
+                    << lines << " lines in " << window.width() << "x" << window.height();
+            } else {
+                // Every line is in a column of the window's height.
+                EXPECT_LE(needed, canvas().columnCount())
+                    << lines << " lines in " << window.width() << "x" << window.height();
+                if (needed == 1)   // one column holds it all, or columns would not fit across
+                    EXPECT_LE(canvas().songHeight(), height) << lines << " lines in " << window.width();
+            }
+            view().setSong(nullptr);
+        }
+    }
 }
 
 TEST_F(SongViewTest, AutoZoomEnlargesAShortSongAndShrinksALongOne)
