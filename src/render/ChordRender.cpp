@@ -136,7 +136,8 @@ int CChordRender::setup(QPainter &dc, int count, int totalWidthDevice, bool with
         return 0;
     stringCount = std::clamp(m_chords.stringCount(), 1, CChord::stringCount);
     m_instrument = m_instruments.current();
-    m_font = diagramFont(10 * m_options.chordDiagramSizePercent / 100, false);
+    const int percent = sizePercent > 0 ? sizePercent : m_options.chordDiagramSizePercent;
+    m_font = diagramFont(std::max(1, 10 * percent / 100), false);
     dpiX = dc.device()->logicalDpiX();
     dpiY = dc.device()->logicalDpiY();
     setTwipsMapping(dc, dpiX, dpiY);

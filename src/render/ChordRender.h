@@ -106,6 +106,9 @@ public:
     std::vector<CChord> drawn;
     // Set by callers that print: names then follow the black-and-white rule.
     bool printMode = false;
+    // The diagram size in percent; 0 takes the setting. The song sets it so
+    // that diagrams zoom with the text around them.
+    int sizePercent = 0;
 
     FretboardShape lastFretboard;
     KeyboardShape lastKeyboard;

@@ -81,6 +81,7 @@ void CRender::Private::createFonts(int scale)
     options.subtitlefont.italic = 1;
 
     const int factor = std::max(2, scale + 20);
+    zoomFactor = factor;
     const CFontOptions *settings[] = {&options.textfont,      &options.chordfont, &options.tabfont,
                                       &options.commentfont,   &options.highlightfont,
                                       &options.titlefont,     &options.subtitlefont};
@@ -121,6 +122,11 @@ CRender::Private::Face *CRender::Private::faceOf(const QFont &font)
     return face.get();
 }
 
+int CRender::Private::diagramPercent() const
+{
+    return options.chordDiagramSizePercent * zoomFactor / 20;
+}
+
 void CRender::Private::measureMetrics()
 {
     const Font &textFont = font(RenderFont::Text);
@@ -129,7 +135,7 @@ void CRender::Private::measureMetrics()
     m.chorusBarWidth = m.spaceWidth / 2;
     m.penWidth = std::max(1, textFont.height / 20);
     const Font &chordFont = font(RenderFont::Chord);
-    m.chordRowHeight = options.showChordDiagrams ? options.chordDiagramSizePercent * 14 + 100
+    m.chordRowHeight = options.showChordDiagrams ? diagramPercent() * 14 + 100 * zoomFactor / 20
                                                  : chordFont.height - chordFont.descent;
     const Font &tabFont = font(RenderFont::Tab);
     m.tabLineHeight = tabFont.height + tabFont.leading;
@@ -185,7 +191,8 @@ void CRender::initAt(QSize &size, QPainter &dc, int dpiX, int dpiY, const QStrin
         if (!d->chordRender)
             d->chordRender = std::make_unique<CChordRender>(d->options, d->instruments, d->chords);
         dc.save();
-        d->chordRender->setup(dc, 1, toDeviceX(d->options.chordDiagramSizePercent * 10), false);
+        d->chordRender->sizePercent = d->diagramPercent();
+        d->chordRender->setup(dc, 1, toDeviceX(d->diagramPercent() * 10), false);
         dc.restore();
     }
     d->originX = toTwipsX(originX);

@@ -89,7 +89,7 @@ int CRender::Private::drawMarkedText(const Pass &pass, QStringView text, int tex
 
 int CRender::Private::drawChordDiagram(const Pass &pass, const QString &name, int x, int y)
 {
-    const int width = std::max(options.chordDiagramSizePercent * 10, chordRender ? chordRender->cellWidth : 0);
+    const int width = std::max(diagramPercent() * 10, chordRender ? chordRender->cellWidth : 0);
     if (pass.measureOnly)
         return width;
     if (!chordRender)
@@ -98,7 +98,8 @@ int CRender::Private::drawChordDiagram(const Pass &pass, const QString &name, in
         // The diagram renderer sets its own mapping up; ours comes back after.
         pass.dc->save();
         chordRender->printMode = printMode;
-        chordRender->setup(*pass.dc, 1, mulDivRound(options.chordDiagramSizePercent * 10, dpiX, 1440), false);
+        chordRender->sizePercent = diagramPercent();
+        chordRender->setup(*pass.dc, 1, mulDivRound(diagramPercent() * 10, dpiX, 1440), false);
         pass.dc->restore();
         chordRenderReady = true;
     }
@@ -216,7 +217,8 @@ void CRender::drawColumns(QPainter &dc, int columnWidth, int columnHeight, int m
                  ++last)
                 used += d->lines[size_t(last)].height;
         }
-        d->drawRange(dc, first, last, column * width, false);
+        // Titles centre over the song, which fits its column, not over the window.
+        d->drawRange(dc, first, last, column * width, true);
         first = last;
     }
     dc.restore();

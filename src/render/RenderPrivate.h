@@ -109,6 +109,9 @@ public:
     // Fonts and metrics for `scale`, and the settings' title fonts that follow
     // the text font.
     void createFonts(int scale);
+    // The size of diagrams in the song: the setting, zoomed as the fonts are.
+    int diagramPercent() const;
+    int zoomFactor = 20; // max(2, scale + 20) of the last createFonts
     void measureMetrics();
     Face *faceOf(const QFont &font);
     const Font &font(RenderFont which) const { return fonts[size_t(which)]; }

@@ -558,6 +558,19 @@ TEST_F(RenderTest, DrawColumnsPutsLinesSideBySide)
     EXPECT_EQ(drawn("five").rect.topLeft(), QPoint(3000, 2 * lineHeight)) << "the last column takes the rest";
 }
 
+TEST_F(RenderTest, TitlesInColumnsCentreOverTheSongNotTheWindow)
+{
+    options.leftAlignedTitle = 0;
+    layout("{title: Hi}\nA rather longer lyric line\nsecond\nthird\nfourth", 10000);
+    const int lineHeight = render.metrics().textLineHeight;
+    QImage image = device(1440);
+    QPainter dc(&image);
+    render.drawColumns(dc, 5000, render.metrics().titleLineHeight + 2 * lineHeight, 0, 0, 2);
+    const int titleWidth = textWidth(RenderFont::Title, "Hi");
+    EXPECT_EQ(drawn("Hi").rect.left(), (render.songWidth() - titleWidth) / 2);
+    EXPECT_LT(drawn("Hi").rect.right(), 5000) << "the title stays in its column";
+}
+
 TEST_F(RenderTest, CentredWhenNarrowerThanTheWidth)
 {
     options.centerNarrowSongs = 1;
@@ -633,6 +646,19 @@ TEST_F(RenderTest, DiagramsKeepTheirRoomWhenTheChordIsUnknown)
     const int step = drawn("b").rect.left() - drawn("a").rect.left();
     EXPECT_GE(step, 1000 + render.metrics().spaceWidth);
     EXPECT_TRUE(render.chordHits().empty()) << "nothing drawn for unknown chords";
+}
+
+TEST_F(RenderTest, DiagramsZoomWithTheText)
+{
+    // Auto-zoom and Zoom -/+ change the scale: diagrams must shrink and grow
+    // with the words under them, or a zoomed song would be all diagrams.
+    options.showChordDiagrams = 1;
+    options.chordDiagramSizePercent = 100;
+    layout("[Xyz]a[Qrs]b", 10000, -10);
+    EXPECT_EQ(render.metrics().chordRowHeight, 750);
+    const int step = drawn("b").rect.left() - drawn("a").rect.left();
+    EXPECT_GE(step, 500 + render.metrics().spaceWidth);
+    EXPECT_LT(step, 1000);
 }
 
 TEST_F(RenderTest, ImagesFromTheSongFolderOnly)
