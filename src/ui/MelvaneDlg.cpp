@@ -152,15 +152,18 @@ QAction *CMelvaneDlg::commandAction(int commandId)
 void CMelvaneDlg::createMenu()
 {
     m_menuBar = new QMenuBar(this);
+    QHash<QString, QMenu *> popups;
     buildMenuBar(
         m_menuBar, [this](int id) { return commandAction(id); },
-        [this](const QString &text, QMenu *menu) {
+        [this, &popups](const QString &text, QMenu *menu) {
             connect(menu, &QMenu::aboutToShow, this, &CMelvaneDlg::updateCommandStates);
-            if (text == u"Transpose")
-                createTransposeItems(menu);
-            else if (text == u"Capo")
-                createCapoItems(menu);
+            popups.insert(text, menu);
         });
+    // The numbered items go around the table's own ones once those are in.
+    if (QMenu *transpose = popups.value(QStringLiteral("Transpose")))
+        createTransposeItems(transpose);
+    if (QMenu *capo = popups.value(QStringLiteral("Capo")))
+        createCapoItems(capo);
     for (const int id : {ID_SONG_LIST, ID_SORT_TITLE, ID_SORT_SUBTITLE, ID_SORT_KEY, ID_SORT_DATE, ID_COLUMN_KEY,
                          ID_COLUMN_TIME, ID_FULLSCREEN, ID_AUTOZOOM, ID_HIDE_CHORDS, ID_HIDE_LYRICS,
                          ID_INLINE_CHORDS, ID_MARK_CHORDS_BRACKETS, ID_CHORD_DIAGRAMS, ID_CENTER_TITLE,

@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSignalSpy>
@@ -580,6 +581,22 @@ TEST_F(MelvaneDlgTest, MenuHoldsTheTableAndTheRunTimeItems)
     EXPECT_EQ(w.action(9995)->text(), "-5");
     EXPECT_EQ(w.action(ID_CAPO_NONE + 9)->text(), "9");
     EXPECT_EQ(w.action(ID_CAPO_NONE + 10), nullptr) << "the menu offers frets 1 to 9";
+    auto itemsBeside = [](const QAction *item) {
+        for (QObject *holder : item->associatedObjects()) {
+            if (auto *menu = qobject_cast<QMenu *>(holder))
+                return menu->actions();
+        }
+        return QList<QAction *>();
+    };
+    const QList<QAction *> transpose = itemsBeside(w.action(9984));
+    ASSERT_GE(transpose.size(), 13);
+    EXPECT_EQ(transpose[0]->text(), "+6");
+    EXPECT_EQ(transpose[11]->text(), "-5");
+    EXPECT_TRUE(transpose[12]->isSeparator());
+    const QList<QAction *> capo = itemsBeside(w.action(ID_NO_CAPO));
+    ASSERT_EQ(capo.size(), 10);
+    EXPECT_EQ(capo[0], w.action(ID_NO_CAPO)) << "No Capo first, at position 0";
+    EXPECT_EQ(capo[9]->text(), "9");
     EXPECT_EQ(w.action(ID_TRANSPOSE_UP)->shortcut(), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus));
     EXPECT_EQ(w.action(ID_FULLSCREEN)->shortcuts().size(), 2);
     EXPECT_EQ(w.tabBar(CMelvaneDlg::LeftTabs)->count(), 1) << "no playlists page yet";
