@@ -23,6 +23,10 @@ int CRender::Private::drawText(const Pass &pass, QStringView text, int x, int y,
     if (backColour == noColour && !recording && text.trimmed().isEmpty())
         return width;
 
+    // On screen a back colour that is the page's own only blots out what lies
+    // beneath it (a shaded chorus, a highlight): it counts as none.
+    if (!printMode && backColour == int(options.textfont.bgcolor))
+        backColour = noColour;
     applyPrintColours(textColour, backColour);
     const unsigned ink = textColour == noColour ? black : unsigned(textColour);
 

@@ -419,7 +419,10 @@ TEST_F(RenderTest, PrintColourRules)
         int drawnBack;
     };
     const Case cases[] = {
-        {false, false, red, white, red, int(white)},
+        // On screen a back colour that is the page's own (white here) is
+        // none, so it never blots out a shaded chorus; any other is kept.
+        {false, false, red, white, red, -1},
+        {false, false, red, 0x00FFFF, red, 0x00FFFF},
         {true, true, red, white, black, -1},
         {true, true, red, 0x00FFFF, black, -1},
         {true, false, red, white, red, -1},
