@@ -99,6 +99,7 @@ CMelvaneDlg::CMelvaneDlg(COptions &options, CSongs &songs, CInstruments &instrum
     MV_TRACE("CMelvaneDlg::OnInitDialog started");
     setWindowTitle(QStringLiteral("Melvane"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    setWindowIcon(programIcon());
 
     createMenu();
     createToolBar();

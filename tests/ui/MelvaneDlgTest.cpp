@@ -458,6 +458,7 @@ TEST_F(MelvaneDlgTest, DISABLED_Screenshots)
         settle();
         QTest::qWait(200);
         EXPECT_TRUE(w.grab().save(out + "/" + shot.name + ".png")) << shot.name;
+        w.windowIcon().pixmap(48).save(out + "/icon-48.png");
         window.reset();
     }
 }
