@@ -185,6 +185,7 @@ void CSong::clearMetadataCaches() const
     m_tags.clear();
     m_noTags = false;
     m_key.clear();
+    m_keyKnown = false;
     m_duration = 0;
     m_hasMusic = 0;
 }

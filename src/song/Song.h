@@ -224,6 +224,7 @@ private:
     mutable QString m_title;
     mutable QString m_subtitle;
     mutable QString m_key;
+    mutable bool m_keyKnown = false; // m_key holds the answer, even an empty one
     mutable int m_duration = 0;
     mutable QStringList m_tags;
     mutable int m_hasMusic = 0; // 0 unknown, 1 yes, -1 no

@@ -52,12 +52,15 @@ QString CSong::keyFromFirstChord() const
 
 QString CSong::getKey() const
 {
-    if (!m_key.isEmpty() || m_isPdf)
+    // A song without a key is asked again and again by the list's Key column;
+    // its empty answer is kept as well until the text changes.
+    if (m_keyKnown || m_isPdf)
         return m_key;
     QString key = trimmed(getDirective(getText(), u"key"));
     if (key.isEmpty())
         key = keyFromFirstChord();
     m_key = key;
+    m_keyKnown = true;
     return m_key;
 }
 
@@ -67,7 +70,6 @@ void CSong::setKey(const QString &key)
         return;
     if (!setDirective(QStringLiteral("key"), key))
         setText(getText() + QStringLiteral("\r\n{key: ") + directiveSafeValue(key) + u'}');
-    m_key = key;
 }
 
 int CSong::transpositionTo(const QString &targetKey) const

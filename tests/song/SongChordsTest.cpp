@@ -54,6 +54,14 @@ TEST_F(SongChordsTest, SetKeyReplacesOrAppendsTheDirective)
     EXPECT_EQ(derived.getText(), "[C]La\r\n{key: Am}");
     EXPECT_EQ(derived.getKey(), "Am");
 
+    // A song without a key keeps that answer only until its text changes.
+    CSong keyless = song("no chords");
+    EXPECT_EQ(keyless.getKey(), "");
+    keyless.setText("[G]La");
+    EXPECT_EQ(keyless.getKey(), "G");
+    keyless.setKey("E");
+    EXPECT_EQ(keyless.getKey(), "E");
+
     EXPECT_EQ(song("{key: Bb}").transpositionTo("C"), -10) << "not reduced";
     EXPECT_EQ(song("{key: C}").transpositionTo("Bb"), 10);
     EXPECT_EQ(song("no key").transpositionTo("C"), 0);
