@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
@@ -682,3 +683,29 @@ TEST_F(MelvaneDlgTest, HelpOpensThePages)
 }
 
 #include "MelvaneDlgTest.moc"
+
+TEST_F(MelvaneDlgTest, ListCommandsReachTheSongList)
+{
+    addSong("Tune.pro", "{title:Tune}\n");
+    addSong("Other.pro", "{title:Other}\n");
+    CMelvaneDlg &w = start();
+    select("Tune");
+    w.onCommand(ID_MARK_CURRENT);
+    EXPECT_TRUE(songs.getSong(indexOf("Tune")).isMarked());
+    EXPECT_FALSE(songs.getSong(indexOf("Other")).isMarked());
+    w.onCommand(ID_EDIT_COPY);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("Tune"));
+}
+
+TEST_F(MelvaneDlgTest, RefreshFindsNewFilesAndKeepsTheSong)
+{
+    addSong("Tune.pro", "{title:Tune}\n");
+    CMelvaneDlg &w = start();
+    select("Tune");
+    addSong("Later.pro", "{title:Later}\n");
+    w.onCommand(ID_REFRESH);
+    settle();
+    EXPECT_EQ(songs.getCount(), 2);
+    ASSERT_NE(w.songView()->currentSong(), nullptr);
+    EXPECT_EQ(w.songView()->currentSong()->getTitle(), "Tune");
+}
