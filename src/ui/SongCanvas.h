@@ -44,6 +44,9 @@ public:
     int layoutCount() const { return m_layoutCount; }
     // Whether the song is held as an image (false: too large, drawn directly).
     bool hasSongImage() const { return !m_buffer.isNull(); }
+    int songImageWidth() const { return m_buffer.width(); }
+    // The window's size differs from the one the song was laid out for.
+    bool sizeChangedSinceLayout() const { return viewport()->size() != m_layoutSize; }
 
     int scrollPosition() const;
     int maximumScrollPosition() const;

@@ -69,7 +69,8 @@ CSongViewDlg::CSongViewDlg(COptions &options, CInstruments &instruments, CChords
 
     connect(m_canvas, &CSongCanvas::commandRequested, this, &CSongViewDlg::commandRequested);
     connect(m_canvas, &CSongCanvas::chordClicked, this, &CSongViewDlg::chordClicked);
-    connect(m_canvas, &CSongCanvas::resized, this, &CSongViewDlg::relayout);
+    // A hidden view lays the song out when it is shown again.
+    connect(m_canvas, &CSongCanvas::resized, this, &CSongViewDlg::relayoutIfShown);
     connect(m_canvas, &CSongCanvas::emptyAreaClicked, this, [this] {
         if (isFullScreen && isFullScreen())
             emit commandRequested(ID_FULLSCREEN);
@@ -162,6 +163,7 @@ bool CSongViewDlg::isPdfShown() const
 void CSongViewDlg::relayout()
 {
     MV_TRACE("CSongViewDlg::refresh");
+    m_layoutStale = false;
     if (m_song && m_song->isPdf())
         return;
     m_canvas->layoutSong();
@@ -174,6 +176,8 @@ void CSongViewDlg::relayoutIfShown()
 {
     if (isVisible())
         relayout();
+    else
+        m_layoutStale = true;
 }
 
 void CSongViewDlg::setTransposition(int steps)
@@ -406,6 +410,7 @@ void CSongViewDlg::resizeEvent(QResizeEvent *event)
 void CSongViewDlg::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
+    // The canvas may have laid the song out for its new size already.
+    if (!event->spontaneous() && (m_layoutStale || m_canvas->sizeChangedSinceLayout()))
         relayout();
 }

@@ -120,6 +120,7 @@ private:
     bool m_flats = false;
     bool m_sharps = false;
 
+    bool m_layoutStale = false;   // a change came while hidden
     bool m_autoScrolling = false;
     double m_scrollPos = 0;
     double m_scrollSpeed = 0;

@@ -305,6 +305,30 @@ TEST_F(SongViewTest, PaintingAndScrollingNeverLayTheSongOutAgain)
     EXPECT_GT(canvas().layoutCount(), layouts) << "a new size lays the song out again";
 }
 
+TEST_F(SongViewTest, AHiddenViewLaysTheSongOutWhenShownAgain)
+{
+    auto song = writeSong(QStringLiteral("long.cho"), longSongText(60));
+    view().setSong(song.get());
+    view().hide();
+    const int layouts = canvas().layoutCount();
+    view().resize(500, 400);
+    view().resize(600, 450);
+    EXPECT_EQ(canvas().layoutCount(), layouts) << "nobody sees a hidden view";
+    view().show();
+    EXPECT_EQ(canvas().layoutCount(), layouts + 1);
+    EXPECT_EQ(canvas().songImageWidth(), canvas().viewport()->width());
+
+    // A change of the chords shown while hidden, at the same size.
+    view().hide();
+    view().setTransposition(2);
+    EXPECT_EQ(canvas().layoutCount(), layouts + 1);
+    view().show();
+    EXPECT_EQ(canvas().layoutCount(), layouts + 2);
+    view().hide();
+    view().show();
+    EXPECT_EQ(canvas().layoutCount(), layouts + 2) << "nothing changed";
+}
+
 TEST_F(SongViewTest, ASongTooLargeForAnImageIsDrawnDirectly)
 {
     auto song = writeSong(QStringLiteral("huge.cho"), longSongText(1600));
