@@ -237,10 +237,6 @@ void CMelvaneDlg::createColumns()
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setHandleWidth(splitterHandle);
     m_splitter->setChildrenCollapsible(false);
-    // A thin line in the middle of the bar shows where to drag.
-    m_splitter->setStyleSheet(QStringLiteral(
-        "QSplitter::handle { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0.39 transparent,"
-        " stop:0.4 #a0a0a0, stop:0.6 #a0a0a0, stop:0.61 transparent); }"));
 
     QFont tabFont = font();
     if (!m_options.listfont.fontName.isEmpty())
@@ -295,6 +291,12 @@ void CMelvaneDlg::createColumns()
     m_leftPages->setMinimumWidth(minimumSide - 2 * inset);
     rightColumn->setMinimumWidth(minimumSide);
     m_rightPages->setMinimumWidth(minimumSide - inset);
+    // A thin line in the middle of the bar shows where to drag; styled on
+    // the bar alone, so the panes keep the plain style.
+    m_splitter->handle(1)->setAttribute(Qt::WA_StyledBackground);
+    m_splitter->handle(1)->setStyleSheet(QStringLiteral(
+        "QSplitterHandle { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0.39 transparent,"
+        " stop:0.4 #a0a0a0, stop:0.6 #a0a0a0, stop:0.61 transparent); }"));
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
     m_xsplitter = qMax(m_options.xsplitter, minimumSide);
