@@ -187,6 +187,8 @@ bool CAutoScrollDlg::saveTime()
     if (!song || song->isPdf())
         return false;
     const int seconds = secondsFromTimeText(m_timeEdit->text());
+    if (seconds <= 0)
+        return false;   // no time to store; a 0:00 would only stop the song scrolling
     emit aboutToSaveTime(song);
     song->setDuration(seconds);
     if (!song->save())
@@ -246,9 +248,9 @@ void CAutoScrollDlg::showEvent(QShowEvent *event)
     if (!m_placed) {
         placeWindow();
         m_placed = true;
+        setTempo(m_tempo > 0 ? m_tempo : m_options.autoscrolltempo);
     }
     showStartButton(!m_view.isAutoScrolling());
-    setTempo(m_tempo > 0 ? m_tempo : m_options.autoscrolltempo);
     m_slider->setFocus();
 }
 

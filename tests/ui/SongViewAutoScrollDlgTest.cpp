@@ -110,5 +110,9 @@ TEST_F(AutoScrollDlgTest, SaveStoresThePlayingTimeInTheSong)
     EXPECT_EQ(saved.count(), 1);
     CSong fromFile(song->getPath(), options);
     EXPECT_EQ(fromFile.getDuration(), 185);
+
+    dialog().timeEdit()->setText(QStringLiteral("abc"));
+    EXPECT_FALSE(dialog().saveTime()) << "no time in the field";
+    EXPECT_EQ(CSong(song->getPath(), options).getDuration(), 185);
     EXPECT_TRUE(fromFile.getText().contains(QStringLiteral("Walking down the"))) << "nothing else lost";
 }
