@@ -709,3 +709,22 @@ TEST_F(MelvaneDlgTest, RefreshFindsNewFilesAndKeepsTheSong)
     ASSERT_NE(w.songView()->currentSong(), nullptr);
     EXPECT_EQ(w.songView()->currentSong()->getTitle(), "Tune");
 }
+
+TEST_F(MelvaneDlgTest, KeysFromTheTableRunTheirCommands)
+{
+    addSong("Tune.pro", "{title:Tune}\n[C]Words\n");
+    CMelvaneDlg &w = start();
+    select("Tune");
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.songView()->focusCanvas();
+    QTest::keyClick(&w, Qt::Key_Plus, Qt::KeypadModifier);
+    QTest::keyClick(&w, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(w.songView()->getTransposition(), 2);
+    QTest::keyClick(&w, Qt::Key_Asterisk, Qt::KeypadModifier);
+    EXPECT_EQ(w.songView()->getTransposition(), 0);
+    QTest::keyClick(&w, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_FALSE(w.isSongListShown());
+    QTest::keyClick(&w, Qt::Key_F2);
+    EXPECT_TRUE(w.isSongListShown()) << "F2 shows the Songs page";
+}
