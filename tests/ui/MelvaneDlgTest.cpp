@@ -728,3 +728,16 @@ TEST_F(MelvaneDlgTest, KeysFromTheTableRunTheirCommands)
     QTest::keyClick(&w, Qt::Key_F2);
     EXPECT_TRUE(w.isSongListShown()) << "F2 shows the Songs page";
 }
+
+TEST_F(MelvaneDlgTest, SaveTransposedWritesTheShownChords)
+{
+    const QString path = addSong("Tune.pro", "{title:Tune}\n[C]One [G]two\n");
+    CMelvaneDlg &w = start();
+    select("Tune");
+    EXPECT_FALSE(w.isCommandEnabled(ID_SAVE_TRANSPOSED)) << "nothing to save untransposed";
+    w.onCommand(9988);
+    w.onCommand(ID_SAVE_TRANSPOSED);
+    EXPECT_TRUE(readAll(path).contains("[D]One [A]two")) << readAll(path).toStdString();
+    EXPECT_EQ(w.songView()->getTransposition(), 0);
+    EXPECT_TRUE(w.action(9990)->isChecked());
+}
