@@ -1,5 +1,8 @@
 #include "chords/ChordDefinition.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 bool isDigit(QChar c)
@@ -26,17 +29,114 @@ int readNumber(QStringView text, qsizetype &pos)
     return value;
 }
 
+QStringView skipSpace(QStringView text)
+{
+    qsizetype start = 0;
+    while (start < text.size() && text[start].isSpace())
+        ++start;
+    return text.sliced(start);
+}
+
+// "{define G: ...}" puts the colon after the name; the song's [G] must still
+// find it.
+QString chordName(QStringView text)
+{
+    while (text.endsWith(u':'))
+        text.chop(1);
+    return text.toString();
+}
+
+bool isAllDigits(QStringView token)
+{
+    return !token.isEmpty() && std::all_of(token.begin(), token.end(), isDigit);
+}
+
+std::vector<QStringView> words(QStringView text)
+{
+    std::vector<QStringView> list;
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        while (pos < text.size() && text[pos].isSpace())
+            ++pos;
+        const qsizetype start = pos;
+        while (pos < text.size() && !text[pos].isSpace())
+            ++pos;
+        if (pos > start)
+            list.push_back(text.sliced(start, pos - start));
+    }
+    return list;
+}
+
+bool isWord(QStringView word, QStringView keyword)
+{
+    return word.compare(keyword, Qt::CaseInsensitive) == 0;
+}
+
+bool isSilentString(QStringView word)
+{
+    return isWord(word, u"x") || isWord(word, u"n") || word == u"-" || word == u"-1";
+}
+
+// Songs mostly write the keyword form: "base-fret 3 frets x 1 3 3 3 1
+// fingers ...". Its frets count from the base fret (1 is the base fret
+// itself, 0 an open string), "x", "N" or "-" leave a string silent, and any
+// other word (fingers, display, ...) ends the frets.
+bool isKeywordForm(QStringView fields)
+{
+    const std::vector<QStringView> list = words(fields);
+    return std::any_of(list.begin(), list.end(),
+                       [](QStringView word) { return isWord(word, u"frets") || isWord(word, u"base-fret"); });
+}
+
+void readKeywordFrets(QStringView fields, CChord &chord)
+{
+    enum class Reading { Nothing, BaseFret, Frets } reading = Reading::Nothing;
+    int baseFret = 1;
+    std::vector<int> relative; // -1 for a silent string
+    auto readFret = [&](QStringView word) {
+        if (isSilentString(word)) {
+            relative.push_back(-1);
+        } else if (isAllDigits(word) && word.size() > 2) {
+            for (QChar digit : word) // "0232": one fret a string, as short forms write them
+                relative.push_back(digit.digitValue());
+        } else if (isAllDigits(word)) {
+            relative.push_back(word.toInt());
+        } else {
+            reading = Reading::Nothing;
+        }
+    };
+    for (QStringView word : words(fields)) {
+        if (isWord(word, u"base-fret")) {
+            reading = Reading::BaseFret;
+        } else if (isWord(word, u"frets")) {
+            reading = Reading::Frets;
+        } else if (reading == Reading::BaseFret) {
+            bool ok = false;
+            const int value = word.toInt(&ok);
+            baseFret = ok ? std::max(1, value) : 1;
+            reading = Reading::Nothing;
+        } else if (reading == Reading::Frets) {
+            readFret(word);
+        }
+    }
+    for (size_t string = 0; string < chord.frets.size() && string < relative.size(); ++string) {
+        const int fret = relative[string];
+        if (fret < 0)
+            continue; // stays not played
+        const int absolute = fret == 0 ? 0 : fret + baseFret - 1;
+        chord.frets[string] = absolute == 15 ? CChord::fifteenthFret : absolute;
+    }
+}
+
 } // namespace
 
 CChord parseChordDefinition(QStringView line)
 {
-    QStringView text = line;
+    // "{define : G ...}" and "{define: G ...}" alike.
+    QStringView text = skipSpace(line);
     if (text.startsWith(u':'))
         text = text.sliced(1);
-    qsizetype start = 0;
-    while (start < text.size() && text[start].isSpace())
-        ++start;
-    text = text.sliced(start);
+    text = skipSpace(text);
 
     CChord chord;
     chord.defined = 1;
@@ -46,10 +146,14 @@ CChord parseChordDefinition(QStringView line)
     while (pos < text.size() && text[pos] != u' ' && text[pos] != u'\t')
         ++pos;
     if (pos == 0 || pos == text.size()) {
-        chord.setName(text.toString());
+        chord.setName(chordName(text));
         return chord;
     }
-    chord.setName(text.first(pos).toString());
+    chord.setName(chordName(text.first(pos)));
+    if (isKeywordForm(text.sliced(pos))) {
+        readKeywordFrets(text.sliced(pos), chord);
+        return chord;
+    }
 
     while (pos < text.size() && !isDigit(text[pos]))
         ++pos;

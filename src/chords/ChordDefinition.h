@@ -16,9 +16,12 @@
 // 15th fret is written "15". "x" stays the only "not played"; a "239" field,
 // which older files hold for the 15th fret, is read as one field too.
 
-// The chord of a definition line (a leading ":" of "{define: ...}" is
-// skipped). The chord is marked defined; without a space after the name the
-// whole text is the name and no string is played.
+// The chord of a definition line (a leading ":" of "{define: ...}" and a
+// trailing one of "{define G: ...}" are skipped). The chord is marked
+// defined; without a space after the name the whole text is the name and no
+// string is played. Songs' keyword form, "G base-fret 1 frets 3 2 0 0 0 3
+// fingers ...", is read too: there the frets count from the base fret (1 is
+// the base fret itself) and "x", "N" or "-" is a string not played.
 CChord parseChordDefinition(QStringView line);
 
 // "name 0 f1 ... f6", frets absolute, " *" for a favourite.

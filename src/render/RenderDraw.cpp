@@ -110,7 +110,11 @@ int CRender::Private::drawChordDiagram(const Pass &pass, const QString &name, in
     const QString shown = respelled(name);
     std::optional<CChord> chord;
     for (const CChord &own : songChords) {
-        if (own.getName() == shown) {
+        // "{chord: Am}" asks for the diagram without giving a fingering: the
+        // database's fingering is the one to show.
+        const bool fingered = std::any_of(own.frets.begin(), own.frets.end(),
+                                          [](int fret) { return fret != CChord::notPlayed; });
+        if (fingered && own.getName() == shown) {
             chord = own;
             break;
         }

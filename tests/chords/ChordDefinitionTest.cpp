@@ -50,6 +50,44 @@ TEST(ChordDefinitionTest, ReadsNameFretsAndFavourite)
     }
 }
 
+// The forms songs write in their define and chord directives, as the layout
+// passes them on (the text after "{define" or "{chord", without the "}").
+TEST(ChordDefinitionTest, ReadsTheKeywordFormOfSongs)
+{
+    const struct {
+        const char *line;
+        const char *name;
+        Frets frets;
+    } cases[] = {
+        {" G: base-fret 1 frets 3 2 0 0 0 3", "G", {3, 2, 0, 0, 0, 3}}, // the colon after the name
+        {": G base-fret 1 frets 3 2 0 0 0 3", "G", {3, 2, 0, 0, 0, 3}},
+        {" : G 0 3 2 0 0 0 3", "G", {3, 2, 0, 0, 0, 3}},
+        {" F#: base-fret 1 frets 2 4 4 3 2 2 ", "F#", {2, 4, 4, 3, 2, 2}},
+        {": G frets 3 2 0 0 0 3", "G", {3, 2, 0, 0, 0, 3}}, // no base fret: the first fret is no base
+        {": G\tbase-fret\t1\tfrets\t3 2 0 0 0 3", "G", {3, 2, 0, 0, 0, 3}},
+        {": D7 base-fret 1 frets N N 0 2 1 2 fingers x x x 2 1 3", "D7", {x, x, 0, 2, 1, 2}},
+        {" D base-fret 0 frets - - 0 2 3 2", "D", {x, x, 0, 2, 3, 2}},
+        {": D7 base-fret 1 frets X x 0 2 1 2   ", "D7", {x, x, 0, 2, 1, 2}},
+        {": A frets -1 0 2 2 2 0", "A", {x, 0, 2, 2, 2, 0}},
+        // The frets count from the base fret: 1 is the base fret itself.
+        {" F#m base-fret 2 frets 1 3 3 1 1 1", "F#m", {2, 4, 4, 2, 2, 2}},
+        {": E5 base-fret 7 frets 0 1 3 3 x x fingers - 1 2 3 - -", "E5", {0, 7, 9, 9, x, x}},
+        {": A base-fret 11 frets 5 7 7 6 5 5", "A", {fret15, 17, 17, 16, fret15, fret15}},
+        // Four strings; the fingers are no frets.
+        {": Am frets 2 0 0 0 fingers 2 0 0 0", "Am", {2, 0, 0, 0, x, x}},
+        {": Gm7b5 frets 0111 fingers 0211", "Gm7b5", {0, 1, 1, 1, x, x}}, // one digit a string
+        {": G/B copy G frets x 2 0 0 0 3 display G/B", "G/B", {x, 2, 0, 0, 0, 3}},
+        {": G base-fret", "G", {x, x, x, x, x, x}},
+        {":", "", {x, x, x, x, x, x}},
+    };
+    for (const auto &c : cases) {
+        const CChord chord = parseChordDefinition(QString::fromUtf8(c.line));
+        EXPECT_EQ(chord.getName(), c.name) << c.line;
+        EXPECT_EQ(chord.frets, c.frets) << c.line;
+        EXPECT_EQ(chord.defined, 1) << c.line;
+    }
+}
+
 TEST(ChordDefinitionTest, WritesAbsoluteFretsWithBaseZero)
 {
     EXPECT_EQ(writeChordDefinition(parseChordDefinition(u"C 3 x 1 3 3 3 1")), "C 0 x 4 6 6 6 4");

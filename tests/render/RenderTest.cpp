@@ -1,5 +1,6 @@
 #include "render/RenderFixture.h"
 
+#include "chords/ChordDefinition.h"
 #include "platform/SystemMetrics.h"
 
 #include <QDir>
@@ -638,6 +639,43 @@ TEST_F(RenderTest, SongChordsAndPageBreaks)
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1].newPage, 1);
     EXPECT_EQ(lines[1].height, 0);
+}
+
+// Songs write their definitions as "{define G: ...}" or "{define: G ...}"
+// with base-fret and frets words; [G] must find them by name.
+TEST_F(RenderTest, SongDefinitionsInTheirKeywordFormsDrawTheirDiagrams)
+{
+    options.showChordDiagrams = 1;
+    layout("{define G: base-fret 1 frets 3 2 0 0 0 3}\n{chord: F#m base-fret 2 frets 1 3 3 1 1 1}\n"
+           "[G]One [F#m]two [Xyz]three");
+    ASSERT_EQ(render.songChords().size(), 2u);
+    EXPECT_EQ(render.songChords()[0].name, "G");
+    EXPECT_EQ(render.songChords()[0].frets, (std::array<int, 6>{3, 2, 0, 0, 0, 3}));
+    EXPECT_EQ(render.songChords()[1].name, "F#m");
+    EXPECT_EQ(render.songChords()[1].frets, (std::array<int, 6>{2, 4, 4, 2, 2, 2}));
+    QStringList hits;
+    for (const CChord &hit : render.chordHits())
+        hits << hit.name;
+    EXPECT_EQ(hits, (QStringList{"G", "F#m"})) << "drawn as diagrams; the unknown chord draws nothing";
+}
+
+// "{chord: Am}" only asks for the diagram: the chord database's fingering is
+// drawn, not a fingering with every string silent.
+TEST_F(RenderTest, ChordDirectiveWithoutFretsShowsTheDatabaseFingering)
+{
+    options.showChordDiagrams = 1;
+    chords.addOrReplace(parseChordDefinition(u"Am 0 x 0 2 2 1 0"));
+    auto picture = [&](const QString &text) {
+        QImage image = device(96, QSize(200, 150));
+        QSize size;
+        render.init(size, image, text, QString(), 200, 0, 0, 0);
+        QPainter dc(&image);
+        render.draw(dc, 200, 0, 0);
+        return image;
+    };
+    const QImage fromDatabase = picture("[Am]Words");
+    EXPECT_EQ(picture("{chord: Am}\n[Am]Words"), fromDatabase);
+    EXPECT_NE(picture("{define: Am frets x 0 2 2 1 1}\n[Am]Words"), fromDatabase) << "a fingering of the song's own";
 }
 
 TEST_F(RenderTest, DiagramsKeepTheirRoomWhenTheChordIsUnknown)
