@@ -147,8 +147,11 @@ void CRender::Private::drawLine(const Pass &pass, const LineInfo &line, int x, i
         layoutTabLine(pass, line.textOffset, line.textLength, x, y, lineWidth);
     else if (line.title || line.subtitle)
         layoutTitleLine(pass, line.textOffset, line.textLength, x, y, lineWidth, line.title);
-    else
-        layoutLine(pass, line.textOffset, line.textLength, x, y, lineWidth, line.chorus);
+    else {
+        Pass linePass = pass;
+        linePass.lineHeight = line.height;
+        layoutLine(linePass, line.textOffset, line.textLength, x, y, lineWidth, line.chorus);
+    }
 }
 
 void CRender::Private::drawRange(QPainter &dc, int first, int last, int xOffset, bool centred)

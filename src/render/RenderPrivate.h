@@ -80,6 +80,10 @@ public:
         bool showLyrics = true;
         // Drawn centred in a wider area: titles centre over the song, not the area.
         bool centred = false;
+        // Drawing: the height the layout gave the line. A line of chords
+        // alone has no lyric row, and its chorus mark must not spill over
+        // the next line.
+        int lineHeight = 0;
     };
 
     // What a line routine used of the text and the room it took.

@@ -87,7 +87,7 @@ CRender::Private::Extent CRender::Private::layoutLine(const Pass &pass, int offs
     const int chordRow = hasChords && !inlineChords ? m.chordRowHeight : 0;
     const int startX = x;
     if (chorus) {
-        const int rowHeight = m.textLineHeight + chordRow;
+        const int rowHeight = pass.lineHeight > 0 ? pass.lineHeight : m.textLineHeight + chordRow;
         drawChorusMark(pass, x, y, rowHeight);
         if (options.chorus == ChorusBar || options.chorus == ChorusIndent)
             x += m.chorusBarWidth + m.spaceWidth;

@@ -881,6 +881,36 @@ TEST_F(RenderTest, ShadedChorusOnScreenOnly)
     }
 }
 
+// A line of chords alone has no lyric row: its shade or bar covers that
+// line only, not the next one (a darker band) or the line after the chorus.
+TEST_F(RenderTest, ChorusMarksCoverTheirOwnLineOnly)
+{
+    options.textfont.fgcolor = black;
+    const QString song = "{soc}\n[G] [C]\n[G]Sing along    \n[D] [G]\n{eoc}\nAfter";
+    for (int style : {0, 2}) {
+        options.chorus = style;
+        QImage image = device(96, QSize(300, 120));
+        QSize size;
+        render.init(size, image, song, QString(), 300, 0, 0, 0);
+        QPainter dc(&image);
+        render.draw(dc, 300, 0, 0);
+        dc.end();
+        const std::vector<LineInfo> &lines = render.lines();
+        ASSERT_EQ(lines.size(), 4u);
+        // Bar: the bar's own column; shade: the right end, past every word.
+        const int x = style == 0 ? 0 : size.width() - 1;
+        auto pixelAt = [&](int twipsY) { return QColor(image.pixel(x, render.toDeviceY(twipsY))); };
+        const int chordRow = render.metrics().chordRowHeight;
+        const int secondTop = lines[0].height;
+        const QColor mark = pixelAt(lines[0].height / 2);
+        EXPECT_NE(mark, QColor(Qt::white)) << "style " << style;
+        EXPECT_EQ(pixelAt(secondTop + chordRow / 2), mark) << "style " << style << ": one mark, not two";
+        EXPECT_EQ(pixelAt(secondTop + lines[1].height - 30), mark) << "style " << style;
+        const int afterTop = secondTop + lines[1].height + lines[2].height;
+        EXPECT_EQ(pixelAt(afterTop + lines[3].height / 2), QColor(Qt::white)) << "style " << style << ": after the chorus";
+    }
+}
+
 TEST_F(RenderTest, SettingColoursReachThePaintAsRedGreenBlue)
 {
     // #ff0000 is red on the page, whatever order the settings keep it in.
