@@ -92,6 +92,7 @@ private:
     void endGrid();
     void addImage(QStringView line, int offset, int length);
     bool selectedSection(QStringView line, QStringView prefix) const;
+    qsizetype defineName(QStringView line) const;
     static bool is(QStringView line, QStringView name) { return CRender::Private::isDirective(line, name); }
     bool isFor(QStringView line, QStringView name) const { return d.isDirectiveFor(line, name); }
 
@@ -212,8 +213,8 @@ bool CRender::Private::LayoutPass::handleDirective(QStringView line, int offset,
         addImage(line, offset, length);
         return true;
     }
-    if (is(line, u"define")) {
-        d.songChords.push_back(parseChordDefinition(definitionText(line, 6)));
+    if (const qsizetype name = defineName(line); name > 0) {
+        d.songChords.push_back(parseChordDefinition(definitionText(line, name)));
         return true;
     }
     if (is(line, u"new_page")) {
@@ -244,6 +245,21 @@ bool CRender::Private::LayoutPass::handleDirective(QStringView line, int offset,
     if (isFor(line, u"capo"))
         return false;
     return is(line, u"");
+}
+
+// The length of the directive name of a define line, "define" or "define-"
+// with the current instrument or user; 0 for any other line. A fingering
+// meant for another instrument is not this one's.
+qsizetype CRender::Private::LayoutPass::defineName(QStringView line) const
+{
+    if (is(line, u"define"))
+        return 6;
+    for (const QString &selector : d.selectors()) {
+        const QString name = QStringLiteral("define-") + selector;
+        if (!selector.isEmpty() && is(line, name))
+            return name.size();
+    }
+    return 0;
 }
 
 // A section with a selector shows for the current user or instrument only.

@@ -657,6 +657,15 @@ TEST_F(RenderTest, SongDefinitionsInTheirKeywordFormsDrawTheirDiagrams)
     for (const CChord &hit : render.chordHits())
         hits << hit.name;
     EXPECT_EQ(hits, (QStringList{"G", "F#m"})) << "drawn as diagrams; the unknown chord draws nothing";
+
+    // A define for one instrument counts while that instrument is played.
+    options.currentuser = "anna";
+    layout("{define-ukulele: C frets 0 0 0 3}\n{define-guitar: D frets x x 0 2 3 2}\n"
+           "{define-anna: E frets 0 2 2 1 0 0}\n{define-guitarist: F frets 1 3 3 2 1 1}");
+    QStringList names;
+    for (const CChord &own : render.songChords())
+        names << own.name;
+    EXPECT_EQ(names, (QStringList{"D", "E"}));
 }
 
 // "{chord: Am}" only asks for the diagram: the chord database's fingering is
