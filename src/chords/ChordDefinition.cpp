@@ -80,12 +80,18 @@ bool isSilentString(QStringView word)
 // Songs mostly write the keyword form: "base-fret 3 frets x 1 3 3 3 1
 // fingers ...". Its frets count from the base fret (1 is the base fret
 // itself, 0 an open string), "x", "N" or "-" leave a string silent, and any
-// other word (fingers, display, ...) ends the frets.
+// other word (fingers, display, ...) ends the frets. A definition in that
+// form without frets ("copy Am", "keys 0 4 7") gives no fingering rather
+// than one made of its other numbers.
 bool isKeywordForm(QStringView fields)
 {
+    static constexpr QStringView keywords[] = {u"base-fret", u"frets", u"fingers", u"keys",
+                                               u"copy",      u"display", u"format", u"diagram"};
     const std::vector<QStringView> list = words(fields);
-    return std::any_of(list.begin(), list.end(),
-                       [](QStringView word) { return isWord(word, u"frets") || isWord(word, u"base-fret"); });
+    return std::any_of(list.begin(), list.end(), [](QStringView word) {
+        return std::any_of(std::begin(keywords), std::end(keywords),
+                           [word](QStringView keyword) { return isWord(word, keyword); });
+    });
 }
 
 void readKeywordFrets(QStringView fields, CChord &chord)

@@ -78,6 +78,10 @@ TEST(ChordDefinitionTest, ReadsTheKeywordFormOfSongs)
         {": Gm7b5 frets 0111 fingers 0211", "Gm7b5", {0, 1, 1, 1, x, x}}, // one digit a string
         {": G/B copy G frets x 2 0 0 0 3 display G/B", "G/B", {x, 2, 0, 0, 0, 3}},
         {": G base-fret", "G", {x, x, x, x, x, x}},
+        // Keyword forms without frets: no fingering, not one made of other numbers.
+        {": A7 copy A7 fingers 0 0 2 0 4 0 ", "A7", {x, x, x, x, x, x}},
+        {": D  keys 0 4 7", "D", {x, x, x, x, x, x}},
+        {": C#m7 4 4 4 4 fingers 1 1 1 1", "C#m7", {x, x, x, x, x, x}},
         {":", "", {x, x, x, x, x, x}},
     };
     for (const auto &c : cases) {
