@@ -52,6 +52,11 @@ ZoomChoice chooseAutoZoom(const CRender &render, const std::function<QSize(int z
         songSize = layoutAt(z);
         c = columnsForHeight(render, songSize, H);
     }
+    // The estimate can fall a column short: the last column would then run
+    // on below the window, out of sight. The columns the song needs fit
+    // across the window, so they are used instead.
+    if (c > n)
+        n = c;
     MV_TRACE("autozoom finally calculates numcols %d scaleview %d for song size %ld %ld rectwidth %ld", n, z,
              static_cast<long>(songSize.width()), static_cast<long>(songSize.height()), static_cast<long>(W));
     return {n, z, songSize};

@@ -4,6 +4,7 @@
 #include "app/Options.h"
 #include "chords/ChordNames.h"
 #include "platform/Trace.h"
+#include "render/AutoZoom.h"
 #include "render/Render.h"
 #include "song/Song.h"
 
@@ -25,7 +26,6 @@ namespace {
 
 // Lines moved by the arrow keys, in pixels.
 constexpr int lineStep = 20;
-constexpr int autoZoomLimit = 20;
 // Above this an image of the whole song costs more memory than it saves
 // time: such a song is drawn straight to the window instead.
 constexpr qint64 largestBufferBytes = qint64(256) << 20;
@@ -75,59 +75,6 @@ QSize CSongCanvas::initRender(int scale)
     return size;
 }
 
-int CSongCanvas::columnsFor(QSize songSize, int clientHeight) const
-{
-    if (songSize.height() == 0)
-        return 1;
-    return std::max(1, m_render->columnsNeeded(m_render->toTwipsY(clientHeight)));
-}
-
-// Picks the column count and zoom step that fill the window: first a guess
-// from the song's size at zoom step 1, then smaller steps until it fits.
-void CSongCanvas::autoZoom(QSize &songSize)
-{
-    const int W = viewport()->width();
-    const int H = viewport()->height();
-    const QSize measured = initRender(1);
-    const double w1 = measured.width();
-    const double h1 = measured.height();
-    int n = m_columns;
-    double s = 1;
-    int z = 1;
-    if (w1 > 0 && h1 > 0) {
-        for (n = 4; n >= 1; --n) {
-            s = std::min((W / n - 10) / w1, n * H / h1);
-            if (h1 * s > (n - 1) * H || n == 1)
-                break;
-        }
-        s *= 0.97;
-        z = std::min(autoZoomLimit, static_cast<int>(std::trunc(s * 21 - 20)));
-        // A window too small for any text still gets the smallest step.
-        z = std::max(-autoZoomLimit, z);
-    }
-    MV_TRACE("autozoom calculates numcols %d scale %f scaleview %d for song size %ld %ld", n, s,
-             z, static_cast<long>(w1), static_cast<long>(h1));
-    songSize = initRender(z);
-    int c = columnsFor(songSize, H);
-    while (((c < n && songSize.height() > H) || (n == 1 && songSize.height() > H))
-           && z > -autoZoomLimit) {
-        --z;
-        MV_TRACE("autozoom scaleview %d", z);
-        songSize = initRender(z);
-        c = columnsFor(songSize, H);
-    }
-    // The estimate can fall a column short: the last column would then run
-    // on below the window, out of sight. The columns the song needs fit
-    // across the window, so they are used instead.
-    if (c > n)
-        n = c;
-    MV_TRACE("autozoom finally calculates numcols %d scaleview %d for song size %ld %ld rectwidth %ld",
-             n, z, static_cast<long>(songSize.width()), static_cast<long>(songSize.height()),
-             static_cast<long>(W));
-    m_columns = n;
-    m_zoomStep = z;
-}
-
 void CSongCanvas::layoutSong(int markStart, int markLength)
 {
     clearMark();
@@ -166,9 +113,15 @@ void CSongCanvas::measure()
     const QSize client = viewport()->size();
     m_zoomStep = m_options.scaleview;
     QSize songSize = initRender(m_zoomStep);
-    m_columns = columnsFor(songSize, client.height());
-    if (m_options.autozoom)
-        autoZoom(songSize);
+    m_columns = columnsForHeight(*m_render, songSize, client.height());
+    if (m_options.autozoom) {
+        // The zoom step found is for this layout only; scaleview stays as set.
+        const ZoomChoice choice = chooseAutoZoom(
+            *m_render, [this](int zoomStep) { return initRender(zoomStep); }, client, m_columns);
+        m_columns = choice.columns;
+        m_zoomStep = choice.zoomStep;
+        songSize = choice.songSize;
+    }
     m_songHeight = std::max(0, songSize.height());
     m_columnWidth = m_columns >= 2 ? client.width() / m_columns : client.width();
     m_scrollHeight = m_columns >= 2 ? client.height() : m_songHeight;

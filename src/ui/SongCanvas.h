@@ -89,8 +89,6 @@ protected:
 private:
     QSize initRender(int scale);
     void measure();
-    int columnsFor(QSize songSize, int clientHeight) const;
-    void autoZoom(QSize &songSize);
     void updateScrollRange();
     void drawBuffer(int markStart, int markLength);
     void drawSong(QPainter &painter, int markStart, int markLength);
