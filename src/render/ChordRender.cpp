@@ -5,6 +5,7 @@
 #include "chords/Instruments.h"
 #include "platform/SystemMetrics.h"
 #include "platform/Trace.h"
+#include "render/ColorRef.h"
 #include "render/Note.h"
 
 #include <QFontMetrics>
@@ -18,11 +19,6 @@ namespace {
 constexpr int twipsPerInch = 1440;
 constexpr int fretsShown = 5;
 const QString heartMark = QStringLiteral("\u2665");
-
-QColor fromColorRef(unsigned value)
-{
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
 
 // Sized in logical units, which are twips: 10 points are 200 twips. Without
 // hinting the widths measured here are the widths drawn at any scale.

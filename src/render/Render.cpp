@@ -17,11 +17,6 @@ int mulDivRound(int a, int b, int c)
     return int(product >= 0 ? (product + half) / c : (product - half) / c);
 }
 
-QColor colourOf(unsigned bgr)
-{
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
-
 CRender::Private::Face::Face(const QFont &font)
     : metrics(font)
 {

@@ -33,7 +33,7 @@ int CRender::Private::drawText(const Pass &pass, QStringView text, int x, int y,
     QPainter &dc = *pass.dc;
     unsigned drawnColour = ink;
     if (backColour != noColour) {
-        dc.fillRect(QRect(x, y, width, f.height), colourOf(unsigned(backColour)));
+        dc.fillRect(QRect(x, y, width, f.height), fromColorRef(unsigned(backColour)));
     } else if (marked) {
         drawnColour = SystemMetrics::current().highlightedTextColor();
     }
@@ -42,7 +42,7 @@ int CRender::Private::drawText(const Pass &pass, QStringView text, int x, int y,
         painterFont = &f;
     }
     if (drawnColour != painterColour) {
-        dc.setPen(colourOf(drawnColour));
+        dc.setPen(fromColorRef(drawnColour));
         painterColour = drawnColour;
     }
     dc.drawStaticText(QPointF(x, y), f.shaped(text));
@@ -123,7 +123,7 @@ int CRender::Private::drawChordDiagram(const Pass &pass, const QString &name, in
         chord = chords.findFirst(shown);
     if (!chord)
         return width;
-    const QColor colour = colourOf(printMode ? black : options.textfont.fgcolor);
+    const QColor colour = fromColorRef(printMode ? black : options.textfont.fgcolor);
     // The diagram renderer sets its own pens and fonts.
     painterFont = nullptr;
     painterColour = unknownColour;

@@ -4,6 +4,7 @@
 // drawing). Not part of the render layer's interface.
 
 #include "render/ChordRender.h"
+#include "render/ColorRef.h"
 #include "render/Render.h"
 #include "song/Song.h"
 
@@ -226,7 +227,5 @@ public:
     std::vector<QLine> drawnExtenders;
 };
 
-// 0x00BBGGRR as a colour.
-QColor colourOf(unsigned bgr);
 // a * b / c rounded to the nearest, in 64 bits.
 int mulDivRound(int a, int b, int c);

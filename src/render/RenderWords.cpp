@@ -289,7 +289,7 @@ int CRender::Private::drawLyrics(const Pass &pass, int from, int to, LineCursor 
             const QRect rect(cursor.lyricX, cursor.top, width, m.textLineHeight);
             links.push_back({linkTarget(lyric), rect});
             if (!printMode) {
-                QPen pen(colourOf(options.textfont.fgcolor), m.penWidth, Qt::DotLine);
+                QPen pen(fromColorRef(options.textfont.fgcolor), m.penWidth, Qt::DotLine);
                 pass.dc->setPen(pen);
                 painterColour = unknownColour;
                 const int underline = cursor.top + m.textLineHeight - font(RenderFont::Text).descent + 1;
@@ -326,12 +326,12 @@ void CRender::Private::placeChord(const Pass &pass, QString name, LineCursor &cu
             applyPrintColours(gapText, backColour);
             if (backColour != noColour)
                 dc.fillRect(QRect(lastLyricEnd, cursor.top, cursor.chordX - lastLyricEnd, m.textLineHeight),
-                            colourOf(unsigned(backColour)));
+                            fromColorRef(unsigned(backColour)));
             const unsigned colour =
                 lineColour(highlight.open ? options.highlightfont.fgcolor : options.textfont.fgcolor);
             const int lineY = cursor.top + m.textLineHeight / 2;
             dc.fillRect(QRect(lastLyricEnd, lineY - m.penWidth / 2, cursor.chordX - 1 - lastLyricEnd, m.penWidth),
-                        colourOf(colour));
+                        fromColorRef(colour));
             if (recording)
                 drawnExtenders.emplace_back(lastLyricEnd, lineY, cursor.chordX - 1, lineY);
         }
@@ -370,13 +370,13 @@ void CRender::Private::drawChorusMark(const Pass &pass, int x, int y, int rowHei
         return;
     const unsigned textColour = options.textfont.fgcolor;
     if (options.chorus == ChorusBar) {
-        pass.dc->fillRect(QRect(x, y, m.chorusBarWidth, rowHeight), colourOf(lineColour(textColour)));
+        pass.dc->fillRect(QRect(x, y, m.chorusBarWidth, rowHeight), fromColorRef(lineColour(textColour)));
     } else if (options.chorus == ChorusShade) {
         if (printMode) {
             MV_TRACE("no chorus shading in print mode");
             return;
         }
-        QColor shade = colourOf(textColour);
+        QColor shade = fromColorRef(textColour);
         shade.setAlpha(50);
         pass.dc->fillRect(QRect(x, y, songWidth, rowHeight), shade);
     }

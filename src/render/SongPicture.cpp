@@ -4,6 +4,7 @@
 #include "chords/Chords.h"
 #include "chords/Instruments.h"
 #include "render/AutoZoom.h"
+#include "render/ColorRef.h"
 #include "render/Render.h"
 #include "song/Song.h"
 
@@ -17,11 +18,6 @@ void setResolution(QImage &image, int dpi)
 {
     image.setDotsPerMeterX(qRound(dpi / 0.0254));
     image.setDotsPerMeterY(qRound(dpi / 0.0254));
-}
-
-QColor fromColorRef(unsigned value)
-{
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
 QImage drawLaidOut(CRender &render, const QString &text, const QString &category, const SongPictureSettings &settings,

@@ -5,6 +5,7 @@
 #include "chords/ChordNames.h"
 #include "platform/Trace.h"
 #include "render/AutoZoom.h"
+#include "render/ColorRef.h"
 #include "render/Render.h"
 #include "song/Song.h"
 
@@ -29,11 +30,6 @@ constexpr int lineStep = 20;
 // Above this an image of the whole song costs more memory than it saves
 // time: such a song is drawn straight to the window instead.
 constexpr qint64 largestBufferBytes = qint64(256) << 20;
-
-QColor fromColorRef(unsigned colour)
-{
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
 
 } // namespace
 

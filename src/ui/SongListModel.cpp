@@ -3,6 +3,7 @@
 #include "app/Options.h"
 #include "collection/Songs.h"
 #include "platform/StringTable.h"
+#include "render/ColorRef.h"
 
 #include <QCollator>
 #include <QColor>
@@ -19,11 +20,6 @@ const int stringTitle = 7;
 const int stringSubtitle = 8;
 const int stringKey = 32;
 const int stringTime = 32872;
-
-QColor fromColorRef(unsigned bgr)
-{
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
 
 } // namespace
 
