@@ -14,6 +14,7 @@
 #include "ui/FindDlg.h"
 #include "ui/KeyDialog.h"
 #include "ui/SongListDlg.h"
+#include "ui/AutoScrollDlg.h"
 #include "ui/SongViewDlg.h"
 #include "ui/ToolBarIcons.h"
 
@@ -62,7 +63,8 @@ constexpr int minimumSide = 150;
 constexpr int toolBarButtons[] = {
     ID_SONG_LIST, ID_REFRESH, 0, ID_EDIT_FIND, ID_FIND_NEXT, ID_EDIT_COPY, 0,
     ID_TRANSPOSE_UP, ID_TRANSPOSE_DOWN, ID_TRANSPOSE_RESET, ID_SAVE_TRANSPOSED,
-    ID_ALL_SHARPS, ID_ALL_FLATS, ID_CAPO_POPUP,
+    ID_ALL_SHARPS, ID_ALL_FLATS, ID_CAPO_POPUP, 0,
+    ID_AUTOSCROLL_START, ID_AUTOSCROLL_PAUSE,
 };
 
 bool isTransposeItem(int id)
@@ -229,7 +231,6 @@ void CMelvaneDlg::createToolBar()
         action->setToolTip(tip.isEmpty() ? commandLabel(id) : tip.section(u'\n', 0, 0).replace(u'\t', u' '));
         m_toolBar->addAction(action);
     }
-    // The auto-scroll start and pause buttons join here, after a separator.
 }
 
 void CMelvaneDlg::createColumns()
@@ -627,10 +628,17 @@ bool CMelvaneDlg::handleDeleteKey()
 
 // ---- command states ------------------------------------------------------------------
 
-std::optional<bool> CMelvaneDlg::autoScrollCommandEnabled(int) const
+std::optional<bool> CMelvaneDlg::autoScrollCommandEnabled(int id) const
 {
-    // The auto-scroll commands answer here once they are wired.
-    return std::nullopt;
+    if (id != ID_AUTO_SCROLL && id != ID_AUTOSCROLL_START && id != ID_AUTOSCROLL_PAUSE)
+        return std::nullopt;
+    // Auto-zoom fits the song to the window: there is nothing to scroll.
+    const bool scrollable = viewVisible() && shownTextSong() && m_options.autozoom == 0;
+    if (id == ID_AUTOSCROLL_START)
+        return scrollable && !m_view->isAutoScrolling();
+    if (id == ID_AUTOSCROLL_PAUSE)
+        return scrollable && m_view->isAutoScrolling();
+    return scrollable;
 }
 
 bool CMelvaneDlg::isCommandEnabled(int id) const
@@ -734,10 +742,39 @@ void CMelvaneDlg::updateDisplayMenu()
 
 // ---- commands -------------------------------------------------------------------------
 
-bool CMelvaneDlg::runAutoScrollCommand(int)
+bool CMelvaneDlg::runAutoScrollCommand(int id)
 {
-    // F5, Ctrl+F5 and Shift+F5 are handled here once they are wired.
-    return false;
+    switch (id) {
+    case ID_AUTO_SCROLL:
+        toggleAutoScrollWindow();
+        return true;
+    case ID_AUTOSCROLL_START:
+        m_view->startAutoScroll();
+        return true;
+    case ID_AUTOSCROLL_PAUSE:
+        m_view->stopAutoScroll();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// F5: hides the auto-scroll window (which stops scrolling), or shows it and
+// starts scrolling.
+void CMelvaneDlg::toggleAutoScrollWindow()
+{
+    if (!m_autoScroll) {
+        m_autoScroll = new CAutoScrollDlg(m_options, *m_view, this);
+        m_autoScroll->setTempo(m_view->tempo());
+    }
+    if (m_autoScroll->isVisible()) {
+        m_autoScroll->hide();
+        return;
+    }
+    m_autoScroll->show();
+    m_autoScroll->raise();
+    m_autoScroll->activateWindow();
+    m_autoScroll->start();
 }
 
 void CMelvaneDlg::onCommand(int id)

@@ -15,6 +15,7 @@ class COptions;
 class CSong;
 class CSongListDlg;
 class CSongs;
+class CAutoScrollDlg;
 class CSongViewDlg;
 class QAction;
 class QMenu;
@@ -77,6 +78,8 @@ public:
 
     CSongListDlg *songList() const { return m_songList; }
     CSongViewDlg *songView() const { return m_view; }
+    // The auto-scroll window, once F5 made it; else null.
+    CAutoScrollDlg *autoScrollWindow() const { return m_autoScroll; }
     QToolBar *toolBar() const { return m_toolBar; }
     QMenuBar *menuBar() const { return m_menuBar; }
     QTabBar *tabBar(Tab tab) const { return tab == LeftTabs ? m_leftTabs : m_rightTabs; }
@@ -131,6 +134,7 @@ private:
 
     // ---- commands ----
     bool runAutoScrollCommand(int commandId);
+    void toggleAutoScrollWindow();
     std::optional<bool> autoScrollCommandEnabled(int commandId) const;
     void transposeTo(int steps);
     void toggleAccidental(QChar accidental);
@@ -171,6 +175,7 @@ private:
     QStackedWidget *m_rightPages = nullptr;
     CSongListDlg *m_songList = nullptr;
     CSongViewDlg *m_view = nullptr;
+    CAutoScrollDlg *m_autoScroll = nullptr;
     QHash<int, QAction *> m_actions;
     QList<QAction *> m_transposeItems; // +6 ... -5
     QList<QAction *> m_capoItems;      // No Capo, 1 ... 9

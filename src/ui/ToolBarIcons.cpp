@@ -120,6 +120,21 @@ void drawIcon(QPainter &p, int id, qreal w, qreal h)
         p.setBrush(accent);
         p.drawRoundedRect(QRectF(w * 0.05, h * 0.4, w * 0.9, h * 0.2), 2, 2);
         break;
+    case ID_AUTOSCROLL_START: {
+        QPainterPath play;
+        play.moveTo(w * 0.25, h * 0.15);
+        play.lineTo(w * 0.85, h * 0.5);
+        play.lineTo(w * 0.25, h * 0.85);
+        play.closeSubpath();
+        p.setBrush(accent);
+        p.drawPath(play);
+        break;
+    }
+    case ID_AUTOSCROLL_PAUSE:
+        p.setBrush(accent);
+        p.drawRect(QRectF(w * 0.22, h * 0.15, w * 0.2, h * 0.7));
+        p.drawRect(QRectF(w * 0.58, h * 0.15, w * 0.2, h * 0.7));
+        break;
     default:
         break;
     }
