@@ -46,6 +46,9 @@ CSongCanvas::CSongCanvas(COptions &options, CInstruments &instruments, CChords &
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
+    // paintEvent covers every pixel it is asked for, so scrolling can move
+    // the pixels already on screen.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     verticalScrollBar()->setSingleStep(lineStep);
     // The song follows the finger one to one.
     QScroller::grabGesture(viewport(), QScroller::TouchGesture);
