@@ -457,6 +457,23 @@ TEST_F(RenderTest, MarkedRangeUsesTheHighlightedTextColour)
     EXPECT_FALSE(drawn("ld").marked);
 }
 
+TEST_F(RenderTest, MarkedRangeAfterChordsCoversTheFoundText)
+{
+    // Find marks a range of the song text; chords before it must not shift it.
+    const QString song = "{title: T}\r\n[G]I fill my [D]cup and walk along\r\n";
+    layout(song);
+    QImage image = device(1440);
+    QPainter dc(&image);
+    const int at = int(song.indexOf("walk along"));
+    render.draw(dc, 10000, at, 10);
+    QStringList marked;
+    for (const DrawnText &text : render.drawnTexts()) {
+        if (text.marked)
+            marked.append(text.text);
+    }
+    EXPECT_EQ(marked.join(QString()), "walk along");
+}
+
 TEST_F(RenderTest, LongLinesWrapAfterTheirSpaces)
 {
     const QString song = "one two three four five six seven";

@@ -66,8 +66,9 @@ TEST_F(SongViewTest, AutoZoomShowsTheWholeSong)
                 // Every line is in a column of the window's height.
                 EXPECT_LE(needed, canvas().columnCount())
                     << lines << " lines in " << window.width() << "x" << window.height();
-                if (needed == 1)   // one column holds it all, or columns would not fit across
+                if (needed == 1) { // one column holds it all, or columns would not fit across
                     EXPECT_LE(canvas().songHeight(), height) << lines << " lines in " << window.width();
+                }
             }
             view().setSong(nullptr);
         }

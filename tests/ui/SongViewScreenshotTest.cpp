@@ -1,5 +1,5 @@
 // Pictures of the song view for a person to look at, not checked here:
-//   MELVANE_SHOTS=/some/folder melvane_ui_tests --gtest_also_run_disabled_tests \
+//   MELVANE_SHOTS=/some/folder melvane_ui_tests --gtest_also_run_disabled_tests
 //       --gtest_filter='*Screenshots*'
 #include "render/Render.h"
 #include "ui/SongViewFixture.h"
@@ -44,7 +44,8 @@ TEST_F(SongViewTest, DISABLED_Screenshots)
     view(QSize(800, 900)).setSong(song.get());
     save(QStringLiteral("one-column"));
 
-    const QString text = songWithChorus();
+    // The mark is a range of the song's text as held, with CR LF line ends.
+    const QString text = song->getText();
     view().setSong(song.get(), text.indexOf(QStringLiteral("walk along")), 10);
     save(QStringLiteral("find-mark"));
 
