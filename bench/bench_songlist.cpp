@@ -1,13 +1,11 @@
+#include "BenchMain.h"
 #include "GeneratedSongs.h"
 
 #include "collection/Songs.h"
-#include "platform/ProfileStore.h"
 #include "ui/SongListDlg.h"
 #include "ui/SongListModel.h"
 #include "ui/SortedListCtrl.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -48,8 +46,10 @@ std::unique_ptr<FilledPane> &filledHolder()
 
 FilledPane &filled()
 {
-    if (!filledHolder())
+    if (!filledHolder()) {
         filledHolder() = std::make_unique<FilledPane>();
+        atBenchmarksEnd([] { filledHolder().reset(); });
+    }
     return *filledHolder();
 }
 
@@ -134,25 +134,3 @@ BENCHMARK(BM_SortByDate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanFillSortByTitle)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-// Widgets need a QApplication, on the offscreen platform; settings and home
-// are a temporary folder's.
-int main(int argc, char **argv)
-{
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qunsetenv("XDG_CONFIG_HOME");
-    qunsetenv("XDG_DATA_HOME");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    ProfileStore::setStoreFile(home.filePath(QStringLiteral("Melvane.ini")));
-    QApplication app(argc, argv);
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    filledHolder().reset();
-    return 0;
-}

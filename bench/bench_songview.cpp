@@ -4,7 +4,6 @@
 #include "app/Options.h"
 #include "chords/Chords.h"
 #include "chords/Instruments.h"
-#include "platform/ProfileStore.h"
 #include "song/Song.h"
 #include "ui/SongCanvas.h"
 #include "ui/SongViewDlg.h"
@@ -125,22 +124,3 @@ void BM_AutoScrollTickToGrab(benchmark::State &state)
 BENCHMARK(BM_AutoScrollTickToGrab)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qunsetenv("XDG_CONFIG_HOME");
-    qunsetenv("XDG_DATA_HOME");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    ProfileStore::setStoreFile(home.filePath(QStringLiteral("Melvane.ini")));
-    QApplication app(argc, argv);
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
