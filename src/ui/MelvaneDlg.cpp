@@ -1090,58 +1090,61 @@ QList<CSong *> CMelvaneDlg::songsForRenaming() const
 
 void CMelvaneDlg::renameFiles()
 {
-    if (!saveEditedSong())
-        return;
-    QList<CSong *> changing;
-    QString oldName;
-    QString newName;
-    for (CSong *song : songsForRenaming()) {
+    BatchRename rename;
+    rename.doneString = 33;
+    rename.confirmString = 34;
+    rename.propose = [](const CSong &song, QString *before, QString *after) {
         QString path;
-        if (song->isPdf() || !song->proposedFileName(&path))
-            continue;
-        changing.append(song);
-        oldName = QFileInfo(song->getPath()).fileName();
-        newName = QFileInfo(path).fileName();
-    }
-    if (changing.isEmpty()) {
-        showMessage(formatMessage(loadString(33), {QStringLiteral("0")}), UserPrompt::Icon::Information);
-        return;
-    }
-    if (showMessage(formatMessage(loadString(34), {QString::number(changing.size()), oldName, newName}),
-                    UserPrompt::Icon::Information, UserPrompt::Buttons::OkCancel)
-        != UserPrompt::Answer::Ok)
-        return;
-    m_view->setSong(nullptr);
-    m_songList->stopDirectoryWatch();
-    int done = 0;
-    for (CSong *song : changing)
-        done += song->renameFileToTitle() ? 1 : 0;
-    m_songList->startDirectoryWatch();
-    refreshSongList();
-    showMessage(formatMessage(loadString(33), {QString::number(done)}), UserPrompt::Icon::Information);
+        if (!song.proposedFileName(&path))
+            return false;
+        *before = QFileInfo(song.getPath()).fileName();
+        *after = QFileInfo(path).fileName();
+        return true;
+    };
+    rename.apply = [](CSong &song) { return song.renameFileToTitle(); };
+    runBatchRename(rename);
 }
 
 void CMelvaneDlg::renameTitles()
 {
+    BatchRename rename;
+    rename.doneString = 35;
+    rename.confirmString = 36;
+    rename.propose = [](const CSong &song, QString *before, QString *after) {
+        QString subtitle;
+        if (!song.titleFromFileName(after, &subtitle))
+            return false;
+        *before = song.getTitle();
+        return true;
+    };
+    rename.apply = [](CSong &song) { return song.renameTitleToFile(); };
+    runBatchRename(rename);
+}
+
+// Counts the songs the rename would change, shows one example and asks;
+// then renames them with the directory watch paused and reports the count.
+void CMelvaneDlg::runBatchRename(const BatchRename &rename)
+{
     if (!saveEditedSong())
         return;
     QList<CSong *> changing;
-    QString oldTitle;
-    QString newTitle;
+    QString before;
+    QString after;
     for (CSong *song : songsForRenaming()) {
-        QString title;
-        QString subtitle;
-        if (song->isPdf() || !song->titleFromFileName(&title, &subtitle))
+        QString songBefore;
+        QString songAfter;
+        if (song->isPdf() || !rename.propose(*song, &songBefore, &songAfter))
             continue;
         changing.append(song);
-        oldTitle = song->getTitle();
-        newTitle = title;
+        before = songBefore;
+        after = songAfter;
     }
     if (changing.isEmpty()) {
-        showMessage(formatMessage(loadString(35), {QStringLiteral("0")}), UserPrompt::Icon::Information);
+        showMessage(formatMessage(loadString(rename.doneString), {QStringLiteral("0")}),
+                    UserPrompt::Icon::Information);
         return;
     }
-    if (showMessage(formatMessage(loadString(36), {QString::number(changing.size()), oldTitle, newTitle}),
+    if (showMessage(formatMessage(loadString(rename.confirmString), {QString::number(changing.size()), before, after}),
                     UserPrompt::Icon::Information, UserPrompt::Buttons::OkCancel)
         != UserPrompt::Answer::Ok)
         return;
@@ -1149,10 +1152,10 @@ void CMelvaneDlg::renameTitles()
     m_songList->stopDirectoryWatch();
     int done = 0;
     for (CSong *song : changing)
-        done += song->renameTitleToFile() ? 1 : 0;
+        done += rename.apply(*song) ? 1 : 0;
     m_songList->startDirectoryWatch();
     refreshSongList();
-    showMessage(formatMessage(loadString(35), {QString::number(done)}), UserPrompt::Icon::Information);
+    showMessage(formatMessage(loadString(rename.doneString), {QString::number(done)}), UserPrompt::Icon::Information);
 }
 
 // ---- find -------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 
 class CChords;
@@ -151,6 +152,16 @@ private:
     void deleteSelectedSongs();
     void renameFiles();
     void renameTitles();
+    // One of the two batch renames: its message strings, and per song the
+    // change it would make (false: none) and the change itself.
+    struct BatchRename
+    {
+        int doneString = 0;
+        int confirmString = 0;
+        std::function<bool(const CSong &, QString *before, QString *after)> propose;
+        std::function<bool(CSong &)> apply;
+    };
+    void runBatchRename(const BatchRename &rename);
     QList<CSong *> songsForRenaming() const;
     void find();
     void findNext();
