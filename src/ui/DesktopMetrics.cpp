@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QColor>
-#include <QFontMetrics>
+#include <QFont>
 #include <QPalette>
-#include <QStyle>
+#include <QScreen>
 
 namespace {
 
@@ -53,9 +53,13 @@ int DesktopMetrics::menuFontSize() const
 
 int DesktopMetrics::menuBarHeight() const
 {
-    const QStyle *style = QApplication::style();
-    const int margins = 2 * (style->pixelMetric(QStyle::PM_MenuBarVMargin) + style->pixelMetric(QStyle::PM_MenuBarPanelWidth)
-                             + style->pixelMetric(QStyle::PM_MenuBarItemSpacing));
-    const qreal ratio = qApp->devicePixelRatio();
-    return qRound((QFontMetrics(menuFont()).height() + margins) * ratio);
+    // The rules that read this height (large tool bar and list font above 24
+    // pixels) stand for a screen scaled beyond 125 %, where a classic menu
+    // bar of 20 pixels at 96 dpi grows past 24. Qt's own menu bars are
+    // taller at every scale, so the height is the classic bar's at the
+    // screen's scale rather than a measured one.
+    constexpr int classicMenuBar = 20;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal dpi = screen ? screen->logicalDotsPerInchY() * screen->devicePixelRatio() : 96.0;
+    return qRound(classicMenuBar * dpi / 96.0);
 }

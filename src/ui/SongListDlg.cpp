@@ -96,6 +96,10 @@ CSongListDlg::CSongListDlg(CSongs &songs, COptions &options, QWidget *parent)
     m_list->setDragDropMode(QAbstractItemView::DragOnly);
     m_list->setDefaultDropAction(Qt::CopyAction);
     m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // The computed widths must hold: a Key or Time column with nothing in it
+    // is narrower than the header's own minimum, which would push the list
+    // wider than its window.
+    m_list->horizontalHeader()->setMinimumSectionSize(minimumNarrowColumn);
     m_list->viewport()->installEventFilter(this);
 
     connect(m_modeButton, &QPushButton::clicked, this, [this] { onCommand(ModeCommand); });

@@ -7,6 +7,7 @@
 #include "platform/SystemMetrics.h"
 #include "platform/UserPrompt.h"
 #include "support/TestHome.h"
+#include "ui/DesktopMetrics.h"
 #include "ui/FindDlg.h"
 #include "ui/KeyDialog.h"
 #include "ui/MelvaneDlg.h"
@@ -312,6 +313,14 @@ TEST_F(MelvaneDlgTest, ToolBarSizeFollowsTheMenuBarHeight)
         EXPECT_FALSE(w.toolBar()->actions().isEmpty());
         window.reset();
     }
+}
+
+TEST_F(MelvaneDlgTest, AnUnscaledDesktopGetsTheSmallToolBar)
+{
+    // The desktop's menu bar height stands for its scale: at 96 dpi it is the
+    // small tool bar and factory list font, however tall Qt's own bars are.
+    ASSERT_EQ(QGuiApplication::primaryScreen()->logicalDotsPerInchY(), 96);
+    EXPECT_LE(DesktopMetrics().menuBarHeight(), 24);
 }
 
 TEST_F(MelvaneDlgTest, DeleteAsksAndMovesToTheTrash)
