@@ -187,7 +187,7 @@ TEST_F(PlayListTest, ASavedPlaylistSavesUnchanged)
     const QByteArray cases[] = {
         "Gig\r\n  C -[Em]\r\n",                   // title ending in " -" before a key
         "Set\n}k o\n",                              // a brace in a title
-        "Se\n #=]k no\x92e\n",                      // a title starting with "#"
+        "Se\n #=]k no\x92" "e\n",                  // a title starting with "#"
         "N\n- C B g.pd}f\n",                         // a brace hiding a PDF name
         "N\n#\xEF\xBB\xBF\xEF\xBB\xBF\n",            // a note starting with U+FEFF
         "\xFF\xFE\xFF\xFE\x61\x21\x61\x21",            // UTF-16 with a second mark in the name

@@ -6,7 +6,6 @@
 #include "support/TestHome.h"
 #include "support/ToolProcess.h"
 
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
@@ -114,12 +113,9 @@ TEST_F(RenderCommandTest, OtherCommandsStayConsoleOnly)
 TEST_F(RenderCommandTest, EveryCorpusSongDraws)
 {
     const QString corpus = QStringLiteral(MELVANE_CORPUS);
-    QStringList files;
-    for (QDirIterator it(corpus, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
-        files << it.next();
+    const QStringList files = filesBelow(corpus);
     if (files.isEmpty())
         GTEST_SKIP() << "no corpus at " << corpus.toStdString();
-    files.sort();
 
     COptions options;
     options.load(false);

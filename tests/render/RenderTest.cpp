@@ -4,7 +4,6 @@
 #include "platform/SystemMetrics.h"
 
 #include <QDir>
-#include <QDirIterator>
 
 namespace {
 
@@ -856,12 +855,8 @@ TEST_F(RenderTest, MalformedLinesLayOutAndEnd)
 // within the song's text.
 TEST_F(RenderTest, EveryCorpusSongLaysOut)
 {
-    QStringList files;
-    for (QDirIterator it(QStringLiteral(MELVANE_CORPUS), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-        const QString file = it.next();
-        if (!file.endsWith(".pdf", Qt::CaseInsensitive))
-            files << file;
-    }
+    QStringList files = filesBelow(QStringLiteral(MELVANE_CORPUS));
+    files.removeIf([](const QString &file) { return file.endsWith(".pdf", Qt::CaseInsensitive); });
     if (files.isEmpty())
         GTEST_SKIP() << "no corpus";
     QImage image = device(96, QSize(700, 1));

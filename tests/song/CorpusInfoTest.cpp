@@ -1,7 +1,6 @@
 #include "support/TestHome.h"
 #include "support/ToolProcess.h"
 
-#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,12 +33,9 @@ TEST_F(InfoToolTest, PrintsEveryFieldOfASong)
 TEST_F(InfoToolTest, EveryCorpusFileGoesThrough)
 {
     const QString corpus = QStringLiteral(MELVANE_CORPUS);
-    QStringList files;
-    for (QDirIterator it(corpus, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
-        files << it.next();
+    const QStringList files = filesBelow(corpus);
     if (files.isEmpty())
         GTEST_SKIP() << "no corpus at " << corpus.toStdString();
-    files.sort();
 
     const ToolOutput output = runTool(QStringList{"--songdir", corpus, "info"} + files);
     ASSERT_TRUE(output.finished);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -36,3 +37,6 @@ protected:
 
 // The whole text of a file ("" when it cannot be read).
 QByteArray readAll(const QString &path);
+
+// Every file below `folder`, in sorted order (none when it is missing).
+QStringList filesBelow(const QString &folder);

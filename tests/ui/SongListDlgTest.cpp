@@ -678,7 +678,7 @@ TEST_F(SongListDlgTest, ContextMenuGreysAndChecks)
     menu = pane->createContextMenu();
     EXPECT_FALSE(find(CSongListDlg::DuplicateCommand)->isEnabled());
     EXPECT_FALSE(find(CSongListDlg::FirstPlaylistCommand)->isChecked());
-    EXPECT_FALSE(find(CSongListDlg::NewTagCommand)->parentWidget()->isEnabled());
+    EXPECT_FALSE(qobject_cast<QWidget *>(find(CSongListDlg::NewTagCommand)->parent())->isEnabled());
 
     pane->listView()->clearSelection();
     EXPECT_FALSE(pane->createContextMenu());
