@@ -1,5 +1,5 @@
 // Pictures of the song view for a person to look at, not checked here:
-//   MELVANE_SHOTS=/some/folder melvane_ui_tests --gtest_also_run_disabled_tests
+//   MELVANE_SCREENSHOTS=/some/folder melvane_ui_tests --gtest_also_run_disabled_tests
 //       --gtest_filter='*Screenshots*'
 #include "render/Render.h"
 #include "ui/SongViewFixture.h"
@@ -33,7 +33,7 @@ QString songWithChorus()
 
 TEST_F(SongViewTest, DISABLED_Screenshots)
 {
-    const QString folder = qEnvironmentVariable("MELVANE_SHOTS", QDir::tempPath());
+    const QString folder = qEnvironmentVariable("MELVANE_SCREENSHOTS", QStringLiteral("/tmp/melvane-screenshots"));
     QDir().mkpath(folder);
     auto save = [&](const QString &name) {
         QApplication::processEvents();
