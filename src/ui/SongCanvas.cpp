@@ -236,9 +236,17 @@ void CSongCanvas::scrollToTextPosition(int position)
     viewport()->update();
 }
 
+// Compared in pixels, as pauseTopBetween does: a pause's top converted to
+// pixels and back can land above its position, and auto-scroll, stopped on
+// that pixel, would then pass the pause by.
 std::optional<AutoscrollPause> CSongCanvas::pauseAtScrollPosition(int y) const
 {
-    return m_render->pauseAt(y);
+    for (const AutoscrollPause &pause : m_render->pauses()) {
+        if (m_render->toDeviceY(pause.position) <= y
+            && y < m_render->toDeviceY(pause.position + pause.height))
+            return pause;
+    }
+    return std::nullopt;
 }
 
 std::optional<int> CSongCanvas::pauseTopBetween(int from, int to, int ignoredPosition) const

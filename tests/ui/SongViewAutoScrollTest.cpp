@@ -140,3 +140,24 @@ TEST_F(SongViewTest, StopAndANewSongEndAutoScroll)
     EXPECT_FALSE(view().isAutoScrolling());
     EXPECT_EQ(state.count(), 4);
 }
+
+// Auto-scroll stops on a pause's top pixel; the pause must be found there
+// whichever way its position rounds to pixels.
+TEST_F(SongViewTest, APauseIsFoundOnItsTopPixelAfterAnyNumberOfLines)
+{
+    for (int linesBefore = 1; linesBefore <= 12; ++linesBefore) {
+        SCOPED_TRACE(linesBefore);
+        QString text = longSongText(linesBefore);
+        text += QStringLiteral("{pause: 2}\n");
+        text += longSongText(100).section(u'\n', 1);
+        auto song = writeSong(QStringLiteral("pause%1.cho").arg(linesBefore), text);
+        view().setSong(song.get());
+        ASSERT_EQ(canvas().render().pauses().size(), 1u);
+        const AutoscrollPause pause = canvas().render().pauses().front();
+        const int top = canvas().render().toDeviceY(pause.position);
+        const std::optional<AutoscrollPause> found = canvas().pauseAtScrollPosition(top);
+        ASSERT_TRUE(found.has_value()) << "top pixel " << top;
+        EXPECT_EQ(found->position, pause.position);
+        EXPECT_FALSE(canvas().pauseAtScrollPosition(top - 1).has_value());
+    }
+}
