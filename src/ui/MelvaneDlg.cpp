@@ -664,7 +664,9 @@ bool CMelvaneDlg::isCommandEnabled(int id) const
         return viewVisible() ? (m_options.scaleview != 0 || m_options.autozoom != 0) : m_options.scaleeditview != 0;
     case ID_PREVIOUS_SONG:
     case ID_NEXT_SONG:
-        return listShown && m_songList->canSelectNeighbour(id == ID_NEXT_SONG);
+        // With the list hidden the songs still turn over: the view shows the
+        // list's neighbour.
+        return m_leftTabs->currentIndex() == 0 && m_songList->canSelectNeighbour(id == ID_NEXT_SONG);
     case ID_TRANSPOSE_UP:
     case ID_TRANSPOSE_DOWN:
     case ID_ALL_FLATS:

@@ -750,3 +750,21 @@ TEST_F(MelvaneDlgTest, SaveTransposedWritesTheShownChords)
     EXPECT_EQ(w.songView()->getTransposition(), 0);
     EXPECT_TRUE(w.action(9990)->isChecked());
 }
+
+TEST_F(MelvaneDlgTest, NextSongTurnsOverWithTheListHidden)
+{
+    addSong("A.pro", "{title:A}\n");
+    addSong("B.pro", "{title:B}\n");
+    CMelvaneDlg &w = start();
+    select("A");
+    w.onCommand(ID_SONG_LIST);
+    ASSERT_FALSE(w.isSongListShown());
+    EXPECT_TRUE(w.isCommandEnabled(ID_NEXT_SONG));
+    EXPECT_FALSE(w.isCommandEnabled(ID_PREVIOUS_SONG)) << "the first row has no predecessor";
+    w.onCommand(ID_NEXT_SONG);
+    settle();
+    ASSERT_NE(w.songView()->currentSong(), nullptr);
+    EXPECT_EQ(w.songView()->currentSong()->getTitle(), "B");
+    EXPECT_FALSE(w.isCommandEnabled(ID_NEXT_SONG)) << "the last row";
+    EXPECT_TRUE(w.isCommandEnabled(ID_PREVIOUS_SONG));
+}
