@@ -109,6 +109,7 @@ void CSongViewDlg::showText(int markStart, int markLength)
     m_canvas->layoutSong(markStart, markLength);
 
     m_tempo = m_options.autoscrolltempo;
+    m_tempoPicked = false;
     if (m_song) {
         if (m_song->getDuration() > 0)
             m_tempo = autoScrollTempoForTime(m_song->getDuration());
@@ -262,7 +263,14 @@ ScrollSong CSongViewDlg::scrollSong() const
 
 double CSongViewDlg::computeSpeed() const
 {
-    return ::computeSpeed(scrollSong(), m_tempo);
+    ScrollSong song = scrollSong();
+    if (m_tempoPicked) {
+        // Else the song's own time or tempo would win and the slider would do
+        // nothing while the song scrolls.
+        song.playingTime = 0;
+        song.songTempo = 0;
+    }
+    return ::computeSpeed(song, m_tempo);
 }
 
 int CSongViewDlg::autoScrollTempoForTime(int seconds) const
@@ -319,7 +327,10 @@ bool CSongViewDlg::isAutoScrollPaused() const
 
 void CSongViewDlg::setTempo(int tempo)
 {
-    m_tempo = std::clamp(tempo, minimumTempo, maximumTempo);
+    tempo = std::clamp(tempo, minimumTempo, maximumTempo);
+    if (tempo != m_tempo)
+        m_tempoPicked = true;
+    m_tempo = tempo;
     if (m_autoScrolling && !m_pauseTimer->isActive()) {
         m_scrollSpeed = computeSpeed();
         m_lastTick = now();

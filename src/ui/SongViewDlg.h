@@ -115,6 +115,9 @@ private:
     CSong *m_song = nullptr;
 
     int m_tempo = 50;
+    // The user picked another tempo than the song's own: it sets the pace
+    // instead of the song's playing time or tempo.
+    bool m_tempoPicked = false;
     int m_steps = 0;
     int m_capo = 0;
     bool m_flats = false;

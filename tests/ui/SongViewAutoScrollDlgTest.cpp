@@ -116,3 +116,29 @@ TEST_F(AutoScrollDlgTest, SaveStoresThePlayingTimeInTheSong)
     EXPECT_EQ(CSong(song->getPath(), options).getDuration(), 185);
     EXPECT_TRUE(fromFile.getText().contains(QStringLiteral("Walking down the"))) << "nothing else lost";
 }
+
+// A song's own playing time or tempo sets the first pace; a tempo the user
+// picks in the window while scrolling must change the speed at once.
+TEST_F(AutoScrollDlgTest, ATempoPickedWhileScrollingOverridesTheSongsOwnPace)
+{
+    const struct { const char *name; QString head; } songs[] = {
+        {"time.cho", QStringLiteral("{time: 5:00}\n")},
+        {"tempo.cho", QStringLiteral("{tempo: 60}\n")},
+    };
+    dialog();   // open before the songs, as the main window has it
+    for (const auto &s : songs) {
+        SCOPED_TRACE(s.name);
+        auto song = writeSong(QString::fromLatin1(s.name), longSongText(150, s.head));
+        view().setSong(song.get());
+        dialog().start();
+        ASSERT_TRUE(view().isAutoScrolling());
+        const double ownSpeed = view().computeSpeed();
+        ASSERT_GT(ownSpeed, 0);
+        dialog().slider()->setValue(200);
+        // Tempo 200 is a pixel a millisecond (whole seconds of scrolling).
+        EXPECT_NEAR(view().computeSpeed(), 1.0, 0.05);
+        dialog().stop();
+        view().setSong(song.get());
+        EXPECT_DOUBLE_EQ(view().computeSpeed(), ownSpeed) << "the song's own pace again";
+    }
+}
