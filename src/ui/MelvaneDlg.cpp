@@ -305,12 +305,10 @@ void CMelvaneDlg::createColumns()
     connect(m_splitter, &QSplitter::splitterMoved, this, [this] { m_xsplitter = splitterPosition(); });
 
     // The application scanned the song folder a moment ago: fill the list
-    // from that scan instead of scanning 50,000 files a second time.
-    if (m_options.cursongtag.isEmpty())
-        m_songList->fillCategoryCombo();
-    else
-        m_songList->fillTagCombo();
-    m_songList->fillSongList();
+    // from that scan instead of scanning 50,000 files a second time. The
+    // combo's choice is applied as the user's own: a stored category that
+    // is gone is forgotten, so new songs never land in it.
+    m_songList->refill();
 }
 
 // ---- placement ---------------------------------------------------------------

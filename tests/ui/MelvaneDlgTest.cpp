@@ -768,3 +768,17 @@ TEST_F(MelvaneDlgTest, NextSongTurnsOverWithTheListHidden)
     EXPECT_FALSE(w.isCommandEnabled(ID_NEXT_SONG)) << "the last row";
     EXPECT_TRUE(w.isCommandEnabled(ID_PREVIOUS_SONG));
 }
+
+TEST_F(MelvaneDlgTest, AStoredCategoryThatIsGoneIsForgottenAtStart)
+{
+    addSong("Band/Tune.pro", "{title:Tune}\n");
+    addSong("Loose.pro", "{title:Loose}\n");
+    options.cursongcategory = "Gone";
+    CMelvaneDlg &w = start();
+    EXPECT_EQ(listedTitles().size(), 2) << "every song is listed";
+    EXPECT_EQ(options.cursongcategory, "");
+    select("Loose");
+    w.songList()->duplicateSong();
+    EXPECT_FALSE(QDir(home.filePath("Songs/Gone")).exists()) << "the copy never revives the old category";
+    EXPECT_EQ(songs.getCount(), 3);
+}
