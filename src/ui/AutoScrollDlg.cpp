@@ -268,7 +268,8 @@ void CAutoScrollDlg::hideEvent(QHideEvent *event)
 bool CAutoScrollDlg::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
+        const auto *keyEvent = static_cast<QKeyEvent *>(event);
+        const int key = keyEvent->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
             if (isStopShown())
                 stop();
@@ -276,7 +277,9 @@ bool CAutoScrollDlg::eventFilter(QObject *watched, QEvent *event)
                 start();
             return true;
         }
-        if (key == Qt::Key_F5) {
+        // Only plain F5: Ctrl+F5 and Shift+F5 start and pause scrolling in
+        // the main window, and closing here would do the opposite.
+        if (key == Qt::Key_F5 && keyEvent->modifiers() == Qt::NoModifier) {
             reject();
             return true;
         }

@@ -142,3 +142,15 @@ TEST_F(AutoScrollDlgTest, ATempoPickedWhileScrollingOverridesTheSongsOwnPace)
         EXPECT_DOUBLE_EQ(view().computeSpeed(), ownSpeed) << "the song's own pace again";
     }
 }
+
+TEST_F(AutoScrollDlgTest, OnlyAPlainF5ClosesTheWindow)
+{
+    auto song = writeSong(QStringLiteral("long.cho"), longSongText(150));
+    view().setSong(song.get());
+    dialog().start();
+    for (const Qt::KeyboardModifier modifier : {Qt::ControlModifier, Qt::ShiftModifier}) {
+        QTest::keyClick(dialog().slider(), Qt::Key_F5, modifier);
+        EXPECT_TRUE(dialog().isVisible()) << modifier;
+        EXPECT_TRUE(view().isAutoScrolling()) << modifier;
+    }
+}
