@@ -280,7 +280,10 @@ void CMelvaneDlg::createColumns()
     connect(m_songList, &CSongListDlg::songSelected, this, &CMelvaneDlg::onSongSelected, Qt::QueuedConnection);
     connect(m_songList, &CSongListDlg::refreshSongs, this, &CMelvaneDlg::onRefreshSongs, Qt::QueuedConnection);
     connect(m_songList, &CSongListDlg::sortChanged, this, &CMelvaneDlg::updateSortMenu);
-    // Direct: a rescan inside the pane has just destroyed the songs.
+    // Direct: the view lets go before a rescan inside the pane destroys its
+    // song. Afterwards a new song may sit at the old address, and the view
+    // would take it for the same song, keeping its capo.
+    connect(m_songList, &CSongListDlg::rescanning, this, [this] { m_view->setSong(nullptr); });
     connect(m_songList, &CSongListDlg::selectionChanged, this, &CMelvaneDlg::listSelectionChanged);
     connect(m_songList, &CSongListDlg::mainWindowCommand, this, &CMelvaneDlg::onCommand, Qt::QueuedConnection);
     connect(m_view, &CSongViewDlg::commandRequested, this, &CMelvaneDlg::onCommand);

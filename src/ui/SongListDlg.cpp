@@ -140,6 +140,7 @@ void CSongListDlg::refresh()
     saveEditedSong();
     // The rows name songs by index: they go before the rescan destroys the songs.
     m_model->clear();
+    emit rescanning();
     m_songs.refresh();
     refill();
 

@@ -147,6 +147,8 @@ signals:
     void selectionChanged();
     // Commands of the context menu carried out by the main window (delete, e-mail).
     void mainWindowCommand(int commandId);
+    // The collection is about to be rescanned: every song pointer dies now.
+    void rescanning();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -782,3 +782,22 @@ TEST_F(MelvaneDlgTest, AStoredCategoryThatIsGoneIsForgottenAtStart)
     EXPECT_FALSE(QDir(home.filePath("Songs/Gone")).exists()) << "the copy never revives the old category";
     EXPECT_EQ(songs.getCount(), 3);
 }
+
+TEST_F(MelvaneDlgTest, TheViewLetsGoBeforeThePaneRescans)
+{
+    addSong("Tune.pro", "{title:Tune}\n{capo:2}\n[C]Words\n");
+    addSong("Other.pro", "{title:Other}\n[G]Words\n");
+    CMelvaneDlg &w = start();
+    select("Other");
+    ASSERT_NE(w.songView()->currentSong(), nullptr);
+    // A song made by the rescan may take a destroyed song's address; a view
+    // still holding that address would take it for its own song.
+    const CSong *heldDuringRescan = w.songView()->currentSong();
+    QObject::connect(w.songList(), &CSongListDlg::rescanning, &w,
+                     [&] { heldDuringRescan = w.songView()->currentSong(); });
+    w.songList()->onCommand(CSongListDlg::ModeCommand); // the mode button rescans inside the pane
+    EXPECT_EQ(heldDuringRescan, nullptr);
+    settle();
+    ASSERT_NE(w.songView()->currentSong(), nullptr);
+    EXPECT_EQ(w.songView()->currentSong()->getTitle(), "Other") << "the selection brings the song back";
+}
