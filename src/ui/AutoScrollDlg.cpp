@@ -172,7 +172,12 @@ void CAutoScrollDlg::onSliderMoved(int tempo)
 
 void CAutoScrollDlg::onTimeEdited(const QString &text)
 {
-    const int tempo = m_view.autoScrollTempoForTime(secondsFromTimeText(text));
+    // An emptied or half-typed field holds no time yet; taken as 0 s it would
+    // drop the tempo to 1.
+    const int seconds = secondsFromTimeText(text);
+    if (seconds <= 0)
+        return;
+    const int tempo = m_view.autoScrollTempoForTime(seconds);
     if (tempo == 0)
         return;
     m_tempo = std::clamp(tempo, minimumTempo, maximumTempo);

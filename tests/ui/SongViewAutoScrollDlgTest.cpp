@@ -154,3 +154,21 @@ TEST_F(AutoScrollDlgTest, OnlyAPlainF5ClosesTheWindow)
         EXPECT_TRUE(view().isAutoScrolling()) << modifier;
     }
 }
+
+TEST_F(AutoScrollDlgTest, ATimeFieldWithoutATimeKeepsTheTempo)
+{
+    auto song = writeSong(QStringLiteral("long.cho"), longSongText(150));
+    view().setSong(song.get());
+    dialog().setTempo(120);
+    dialog().start();
+    for (const QString &text : {QString(), QStringLiteral(":"), QStringLiteral("0:00"),
+                                QStringLiteral("abc")}) {
+        // The user's last key leaves `text` in the field.
+        dialog().timeEdit()->setText(text + u'5');
+        dialog().timeEdit()->end(false);
+        QTest::keyClick(dialog().timeEdit(), Qt::Key_Backspace);
+        ASSERT_EQ(dialog().timeText(), text);
+        EXPECT_EQ(dialog().tempo(), 120) << qPrintable(text);
+        EXPECT_EQ(view().tempo(), 120) << qPrintable(text);
+    }
+}
