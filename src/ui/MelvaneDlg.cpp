@@ -797,9 +797,9 @@ void CMelvaneDlg::onCommand(int id)
     } else {
         switch (id) {
         case ID_OPEN_DIRECTORY:
+            // A chosen folder's rescan takes the song from the view first;
+            // a cancelled choice leaves the song shown.
             showSongsPage();
-            // The new folder's scan destroys every song.
-            m_view->setSong(nullptr);
             m_songList->chooseSongDirectory();
             break;
         case ID_DELETE_SONGS: deleteSelectedSongs(); break;

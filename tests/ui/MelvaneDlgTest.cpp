@@ -801,3 +801,19 @@ TEST_F(MelvaneDlgTest, TheViewLetsGoBeforeThePaneRescans)
     ASSERT_NE(w.songView()->currentSong(), nullptr);
     EXPECT_EQ(w.songView()->currentSong()->getTitle(), "Other") << "the selection brings the song back";
 }
+
+TEST_F(MelvaneDlgTest, ACancelledDirectoryChoiceKeepsTheSongShown)
+{
+    addSong("Tune.pro", "{title:Tune}\n[C]Words\n");
+    CMelvaneDlg &w = start();
+    select("Tune");
+    QTimer::singleShot(0, [] {
+        if (QWidget *chooser = QApplication::activeModalWidget())
+            chooser->close();
+    });
+    w.onCommand(ID_OPEN_DIRECTORY);
+    settle();
+    EXPECT_EQ(options.sourcedir, home.filePath("Songs"));
+    ASSERT_NE(w.songView()->currentSong(), nullptr);
+    EXPECT_EQ(w.songView()->currentSong()->getTitle(), "Tune");
+}
