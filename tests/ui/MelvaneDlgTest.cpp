@@ -817,3 +817,21 @@ TEST_F(MelvaneDlgTest, ACancelledDirectoryChoiceKeepsTheSongShown)
     ASSERT_NE(w.songView()->currentSong(), nullptr);
     EXPECT_EQ(w.songView()->currentSong()->getTitle(), "Tune");
 }
+
+TEST_F(MelvaneDlgTest, CtrlSpaceInTheListMarksTheSong)
+{
+    addSong("A.pro", "{title:A}\n");
+    addSong("B.pro", "{title:B}\n");
+    CMelvaneDlg &w = start();
+    select("A");
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.songList()->listView()->setFocus();
+    QTest::keyClick(w.songList()->listView(), Qt::Key_Space, Qt::ControlModifier);
+    settle();
+    EXPECT_TRUE(songs.getSong(indexOf("A")).isMarked());
+    ASSERT_NE(w.songView()->currentSong(), nullptr);
+    EXPECT_EQ(w.songView()->currentSong()->getTitle(), "B") << "the selection moves on";
+    QTest::keyClick(w.songList()->listView(), Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(songs.getSong(indexOf("B")).isMarked()) << "all listed songs marked";
+}
