@@ -22,8 +22,10 @@ double computeSpeed(const ScrollSong &song, int tempo)
     } else {
         // A tempo sets the pace of the scrolling itself; pauses come on top,
         // as autoScrollTimeForTempo counts them.
+        // Not rounded to whole seconds: a song under a second's worth of
+        // pixels would get no time at all and stand still at the top tempos.
         const int t = song.songTempo > 0 ? song.songTempo : tempo;
-        scrollSeconds = std::floor(song.height * msPerPixel(t) / 1000);
+        scrollSeconds = song.height * msPerPixel(t) / 1000;
     }
     if (scrollSeconds <= 0)
         return 0;

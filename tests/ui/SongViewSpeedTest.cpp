@@ -81,3 +81,14 @@ TEST(ScrollSpeed, TimeTexts)
     EXPECT_EQ(timeText(75), QStringLiteral("1:15"));
     EXPECT_EQ(timeText(0), QStringLiteral("0:00"));
 }
+
+TEST(ScrollSpeed, ATempoKeepsItsPaceWhateverTheSongsHeight)
+{
+    // Songs shorter than a second's worth of pixels at tempo 200 still move.
+    struct Case { double height; int tempo; double speed; } cases[] = {
+        {800, 200, 1.0}, {1500, 200, 1.0}, {999, 199, 1.0 / 5}, {700, 100, 1.0 / 502},
+    };
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(computeSpeed(song(c.height, 0), c.tempo), c.speed)
+            << c.height << " px at tempo " << c.tempo;
+}
