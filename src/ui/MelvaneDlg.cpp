@@ -1056,7 +1056,8 @@ void CMelvaneDlg::deleteSelectedSongs()
         text += u'\n' + song->getTitle();
     if (showMessage(text, UserPrompt::Icon::Warning, UserPrompt::Buttons::OkCancel) != UserPrompt::Answer::Ok)
         return;
-    m_songList->selectNeighbour(true);
+    // The next song stays, also after several songs or the list's last one.
+    m_songList->selectPastSelection();
     m_view->setSong(nullptr);
     m_songList->stopDirectoryWatch();
     QStringList kept;

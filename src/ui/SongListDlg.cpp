@@ -456,6 +456,21 @@ bool CSongListDlg::selectNeighbour(bool down)
     return true;
 }
 
+void CSongListDlg::selectPastSelection()
+{
+    const QList<int> selected = m_list->selectedRowNumbers();
+    if (selected.isEmpty())
+        return;
+    for (int row = selected.first() + 1; row < m_model->rowCount(); ++row) {
+        if (!selected.contains(row)) {
+            m_list->selectOnly(row);
+            return;
+        }
+    }
+    if (selected.first() > 0)
+        m_list->selectOnly(selected.first() - 1);
+}
+
 void CSongListDlg::updateKeyColumn()
 {
     m_model->rowChanged(m_list->firstSelectedRow());

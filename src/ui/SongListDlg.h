@@ -86,6 +86,10 @@ public:
     // Moves the selection one row; false at the ends.
     bool selectNeighbour(bool down);
     bool canSelectNeighbour(bool down) const;
+    // Moves the selection to the first unselected row after the first
+    // selected one, else to the last unselected row before it: the song
+    // that follows selected songs about to go.
+    void selectPastSelection();
 
     // The selected song's key changed (a transposition, a new key).
     void updateKeyColumn();

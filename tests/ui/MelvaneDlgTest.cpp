@@ -835,3 +835,27 @@ TEST_F(MelvaneDlgTest, CtrlSpaceInTheListMarksTheSong)
     QTest::keyClick(w.songList()->listView(), Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(songs.getSong(indexOf("B")).isMarked()) << "all listed songs marked";
 }
+
+TEST_F(MelvaneDlgTest, DeletingMovesOnToTheSongThatStays)
+{
+    for (const char *title : {"A", "B", "C", "D", "E"})
+        addSong(QString("%1.pro").arg(title), QString("{title:%1}\n").arg(title).toUtf8());
+    CMelvaneDlg &w = start();
+    ASSERT_EQ(listedTitles(), QStringList({"A", "B", "C", "D", "E"}));
+    RecordingUserPrompt prompt;
+    auto shownAfterDeleting = [&](const QList<int> &rows) {
+        QTableView *list = w.songList()->listView();
+        list->clearSelection();
+        for (int row : rows)
+            list->selectionModel()->select(list->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        settle();
+        w.onCommand(ID_DELETE_SONGS);
+        settle();
+        const CSong *shown = w.songView()->currentSong();
+        return shown ? shown->getTitle() : QString();
+    };
+    EXPECT_EQ(shownAfterDeleting({1, 2}), "D") << "past both deleted rows";
+    EXPECT_EQ(shownAfterDeleting({2}), "D") << "the last row goes: its predecessor stays";
+    EXPECT_EQ(listedTitles(), QStringList({"A", "D"}));
+}
