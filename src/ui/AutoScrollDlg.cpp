@@ -31,8 +31,14 @@ CAutoScrollDlg::CAutoScrollDlg(COptions &options, CSongViewDlg &view, QWidget *p
         if (!scrolling)
             showStartButton(true);
     });
-    // Each song brings its own tempo or playing time.
-    connect(&m_view, &CSongViewDlg::songShown, this, [this] { setTempo(m_view.tempo()); });
+    // Each song brings its own playing time or tempo. A playing time is
+    // shown as it stands: going through the tempo would round it.
+    connect(&m_view, &CSongViewDlg::songShown, this, [this](const CSong *song) {
+        if (song && !song->isPdf() && song->getDuration() > 0)
+            setTime(song->getDuration());
+        else
+            setTempo(m_view.tempo());
+    });
 }
 
 CAutoScrollDlg::~CAutoScrollDlg()

@@ -172,3 +172,13 @@ TEST_F(AutoScrollDlgTest, ATimeFieldWithoutATimeKeepsTheTempo)
         EXPECT_EQ(view().tempo(), 120) << qPrintable(text);
     }
 }
+
+TEST_F(AutoScrollDlgTest, ANewSongWithAPlayingTimeShowsThatTime)
+{
+    auto song = writeSong(QStringLiteral("time.cho"), longSongText(150, QStringLiteral("{time: 5:00}\n")));
+    dialog().setTempo(40);
+    view().setSong(song.get());
+    EXPECT_EQ(dialog().timeText(), QStringLiteral("5:00"));
+    EXPECT_EQ(dialog().tempo(), view().tempo());
+    EXPECT_EQ(dialog().slider()->value(), view().tempo());
+}
