@@ -66,6 +66,15 @@ QString CSongListModel::songCellText(const CSong &entry, int column) const
     }
 }
 
+QString CSongListModel::songSortText(const CSong &entry, int column) const
+{
+    const QString text = songCellText(entry, column);
+    // Playing times sort by length: as text, "10:05" would come before "2:30".
+    if (column == TimeColumn && !text.isEmpty())
+        return QStringLiteral("%1").arg(entry.getDuration(), 10, 10, QLatin1Char('0'));
+    return text;
+}
+
 void CSongListModel::rowChanged(int row)
 {
     if (row < 0 || row >= rowCount())
@@ -167,7 +176,7 @@ const QCollatorSortKey &CSongListModel::sortKey(int songIndex, int column) const
         keys.assign(size_t(m_songs.getCount()), std::nullopt);
     std::optional<QCollatorSortKey> &key = keys[size_t(songIndex)];
     if (!key) {
-        QString text = songCellText(m_songs.getSong(songIndex), column);
+        QString text = songSortText(m_songs.getSong(songIndex), column);
         if (m_options.ignoreAThe != 0)
             text = CSongs::stripArticle(text);
         // Folded here as well: in the C locale the collator compares code

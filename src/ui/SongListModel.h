@@ -61,6 +61,7 @@ public:
 
 private:
     QString songCellText(const CSong &song, int column) const;
+    QString songSortText(const CSong &song, int column) const;
     // The song's collation key for a column, made on first use.
     const QCollatorSortKey &sortKey(int songIndex, int column) const;
 

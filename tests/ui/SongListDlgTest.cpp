@@ -754,3 +754,20 @@ TEST_F(SongListDlgTest, ListFontAppliesWhenNamed)
     pane->applyListFont();
     EXPECT_EQ(pane->listView()->font().pointSize(), 17);
 }
+
+TEST_F(SongListDlgTest, PlayingTimesSortByLength)
+{
+    options.showTimeColumn = 1;
+    writeSong("a.pro", songText("Long", "", "", "10:05"));
+    writeSong("b.pro", songText("Short", "", "", "2:30"));
+    writeSong("c.pro", songText("None", "", "", ""));
+    writeSong("d.pro", songText("Middle", "", "", "3:05"));
+    openPane();
+    pane->sortedList()->sortColumn = CSongListModel::TimeColumn;
+    pane->sortedList()->sortAscending = true;
+    pane->sortedList()->sortByStoredColumn();
+    EXPECT_EQ(listedTitles(), QStringList({"None", "Short", "Middle", "Long"}));
+    pane->sortedList()->sortAscending = false;
+    pane->sortedList()->sortByStoredColumn();
+    EXPECT_EQ(listedTitles(), QStringList({"Long", "Middle", "Short", "None"}));
+}
