@@ -27,10 +27,10 @@ CAutoScrollDlg::CAutoScrollDlg(COptions &options, CSongViewDlg &view, QWidget *p
     setWindowFlag(Qt::Tool);
     setModal(false);
     buildControls();
-    connect(&m_view, &CSongViewDlg::autoScrollStateChanged, this, [this](bool scrolling) {
-        if (!scrolling)
-            showStartButton(true);
-    });
+    // Scrolling also starts and stops from the main window (Ctrl+F5,
+    // Shift+F5, a new song): the buttons, Enter and Space follow it.
+    connect(&m_view, &CSongViewDlg::autoScrollStateChanged, this,
+            [this](bool scrolling) { showStartButton(!scrolling); });
     // Each song brings its own playing time or tempo. A playing time is
     // shown as it stands: going through the tempo would round it.
     connect(&m_view, &CSongViewDlg::songShown, this, [this](const CSong *song) {

@@ -182,3 +182,14 @@ TEST_F(AutoScrollDlgTest, ANewSongWithAPlayingTimeShowsThatTime)
     EXPECT_EQ(dialog().tempo(), view().tempo());
     EXPECT_EQ(dialog().slider()->value(), view().tempo());
 }
+
+TEST_F(AutoScrollDlgTest, ScrollingStartedElsewhereShowsStop)
+{
+    auto song = writeSong(QStringLiteral("long.cho"), longSongText(150));
+    view().setSong(song.get());
+    dialog();
+    view().startAutoScroll();   // the tool bar's Start
+    EXPECT_TRUE(dialog().isStopShown());
+    QTest::keyClick(dialog().slider(), Qt::Key_Space);
+    EXPECT_FALSE(view().isAutoScrolling()) << "Space stops what is running";
+}
