@@ -863,11 +863,16 @@ void CMelvaneDlg::onCommand(int id)
         case ID_USER_MANUAL: openHelpPage(QStringLiteral("melvane/windows.html")); break;
         case ID_CHORDPRO_FORMAT: openHelpPage(QStringLiteral("melvane/chordproformat.html")); break;
         case ID_ABOUT: showAbout(); break;
-        case ID_PAGE_SONGS:
+        case ID_PAGE_SONGS: {
+            // Showing the column runs the Songs page's handling already; a
+            // second run would rescan again and lose the kept transposition.
+            const bool handledByShowing = !m_songListShown && m_leftTabs->currentIndex() == 0;
             if (!m_songListShown)
                 toggleSongList();
-            selectPage(LeftTabs, 0);
+            if (!handledByShowing)
+                selectPage(LeftTabs, 0);
             break;
+        }
         case ID_SONG_PROPERTIES:
             if (m_songListShown)
                 m_songList->onCommand(songPropertiesCommand);

@@ -859,3 +859,18 @@ TEST_F(MelvaneDlgTest, DeletingMovesOnToTheSongThatStays)
     EXPECT_EQ(shownAfterDeleting({2}), "D") << "the last row goes: its predecessor stays";
     EXPECT_EQ(listedTitles(), QStringList({"A", "D"}));
 }
+
+TEST_F(MelvaneDlgTest, SongsPageKeyShowsTheHiddenListKeepingTheTransposition)
+{
+    addSong("Tune.pro", "{title:Tune}\n[C]Words\n");
+    CMelvaneDlg &w = start();
+    select("Tune");
+    w.onCommand(ID_SONG_LIST);
+    w.onCommand(9988);
+    ASSERT_EQ(w.songView()->getTransposition(), 2);
+    w.onCommand(ID_PAGE_SONGS);
+    settle();
+    EXPECT_TRUE(w.isSongListShown());
+    ASSERT_NE(w.songView()->currentSong(), nullptr);
+    EXPECT_EQ(w.songView()->getTransposition(), 2);
+}
