@@ -930,9 +930,11 @@ void CMelvaneDlg::setCapo(int fret)
     if (!saveEditedSong())
         return;
     MV_TRACE("Capo %d", fret);
-    CSong *song = m_songList->getSelectedSong();
+    // The capo goes on the song shown: with several rows selected the
+    // list's first one may be another song.
+    CSong *song = m_view->currentSong();
     if (!song)
-        song = m_view->currentSong();
+        song = m_songList->getSelectedSong();
     if (!song || song->isPdf())
         return;
     m_songList->stopDirectoryWatch();

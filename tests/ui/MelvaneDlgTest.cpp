@@ -874,3 +874,20 @@ TEST_F(MelvaneDlgTest, SongsPageKeyShowsTheHiddenListKeepingTheTransposition)
     ASSERT_NE(w.songView()->currentSong(), nullptr);
     EXPECT_EQ(w.songView()->getTransposition(), 2);
 }
+
+TEST_F(MelvaneDlgTest, CapoGoesOnTheShownSongOfASelection)
+{
+    const QString first = addSong("A.pro", "{title:A}\n[C]One\n");
+    const QString shown = addSong("B.pro", "{title:B}\n[G]Two\n");
+    CMelvaneDlg &w = start();
+    select("A");
+    QTableView *list = w.songList()->listView();
+    list->selectionModel()->setCurrentIndex(list->model()->index(1, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    settle();
+    ASSERT_EQ(w.songView()->currentSong()->getTitle(), "B");
+    w.onCommand(ID_CAPO_NONE + 2);
+    EXPECT_TRUE(readAll(shown).contains("{Capo: 2}")) << readAll(shown).toStdString();
+    EXPECT_FALSE(readAll(first).toLower().contains("capo")) << "the first selected row is not the song shown";
+    EXPECT_TRUE(w.action(ID_CAPO_NONE + 2)->isChecked());
+}
