@@ -64,15 +64,21 @@ QImage screenImage(int height)
     return image;
 }
 
+// An image as tall as the song laid out 1,000 pixels wide; `size` gets it.
+QImage songImage(RenderSetup &setup, QSize &size)
+{
+    QImage measure = screenImage(1);
+    setup.render.init(size, measure, setup.song, QString(), 1000, 0, 0, 0);
+    return screenImage(size.height());
+}
+
 // Laying the song out and drawing it, as the view does for every new song,
 // size or zoom: budget 5 ms.
 void BM_RenderLayoutAndDraw(benchmark::State &state)
 {
     RenderSetup setup;
     QSize size;
-    QImage measure = screenImage(1);
-    setup.render.init(size, measure, setup.song, QString(), 1000, 0, 0, 0);
-    QImage image = screenImage(size.height());
+    QImage image = songImage(setup, size);
     for (auto _ : state) {
         setup.render.init(size, image, setup.song, QString(), 1000, 0, 0, 0);
         QPainter dc(&image);
@@ -88,9 +94,7 @@ void BM_RenderLayoutAndDrawFirstTime(benchmark::State &state)
 {
     RenderSetup setup;
     QSize size;
-    QImage measure = screenImage(1);
-    setup.render.init(size, measure, setup.song, QString(), 1000, 0, 0, 0);
-    QImage image = screenImage(size.height());
+    QImage image = songImage(setup, size);
     for (auto _ : state) {
         CRender render(setup.options, setup.instruments, setup.chords);
         render.init(size, image, setup.song, QString(), 1000, 0, 0, 0);

@@ -77,23 +77,36 @@ void BM_RelayoutOnResize(benchmark::State &state)
 }
 BENCHMARK(BM_RelayoutOnResize)->Arg(1)->Arg(0)->ArgName("autozoom")->Unit(benchmark::kMillisecond);
 
+// Starts the fixture's view scrolling at the top tempo on a clock of `now`.
+void startScrolling(ViewFixture &f, qint64 &now)
+{
+    f.view->setClock([&now] { return now; });
+    f.view->setTempo(200);
+    f.view->startAutoScroll();
+}
+
+// One 30 ms timer tick; at the song's end it starts over from the top,
+// untimed.
+void tick(benchmark::State &state, ViewFixture &f, qint64 &now)
+{
+    now += 30;
+    f.view->autoScrollTick();
+    if (!f.view->isAutoScrolling()) {
+        state.PauseTiming();
+        f.view->canvas()->setScrollPosition(0);
+        f.view->startAutoScroll();
+        state.ResumeTiming();
+    }
+}
+
 void BM_AutoScrollTickToFrame(benchmark::State &state)
 {
     ViewFixture f(0);
     qint64 now = 0;
-    f.view->setClock([&now] { return now; });
-    f.view->setTempo(200);
-    f.view->startAutoScroll();
+    startScrolling(f, now);
     const int layouts = f.view->canvas()->layoutCount();
     for (auto _ : state) {
-        now += 30;
-        f.view->autoScrollTick();
-        if (!f.view->isAutoScrolling()) {
-            state.PauseTiming();
-            f.view->canvas()->setScrollPosition(0);
-            f.view->startAutoScroll();
-            state.ResumeTiming();
-        }
+        tick(state, f, now);
         // The scroll's pending paint, as the event loop would run it.
         QApplication::processEvents();
     }
@@ -106,18 +119,9 @@ void BM_AutoScrollTickToGrab(benchmark::State &state)
 {
     ViewFixture f(0);
     qint64 now = 0;
-    f.view->setClock([&now] { return now; });
-    f.view->setTempo(200);
-    f.view->startAutoScroll();
+    startScrolling(f, now);
     for (auto _ : state) {
-        now += 30;
-        f.view->autoScrollTick();
-        if (!f.view->isAutoScrolling()) {
-            state.PauseTiming();
-            f.view->canvas()->setScrollPosition(0);
-            f.view->startAutoScroll();
-            state.ResumeTiming();
-        }
+        tick(state, f, now);
         benchmark::DoNotOptimize(f.view->canvas()->viewport()->grab());
     }
 }
