@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Options.h"
+#include "settings/Options.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

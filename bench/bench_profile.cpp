@@ -1,6 +1,6 @@
-#include "app/Options.h"
 #include "platform/ProfileStore.h"
 #include "platform/Trace.h"
+#include "settings/Options.h"
 
 #include <benchmark/benchmark.h>
 

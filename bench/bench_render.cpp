@@ -1,7 +1,7 @@
-#include "app/Options.h"
 #include "chords/Chords.h"
 #include "chords/Instruments.h"
 #include "render/Render.h"
+#include "settings/Options.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,9 +1,9 @@
 // The song view's two hot paths: laying a 200-line song out again when the
 // window changes size (auto-zoom on, so several trial layouts), and one
 // auto-scroll tick up to the painted frame.
-#include "app/Options.h"
 #include "chords/Chords.h"
 #include "chords/Instruments.h"
+#include "settings/Options.h"
 #include "song/Song.h"
 #include "ui/SongCanvas.h"
 #include "ui/SongViewDlg.h"

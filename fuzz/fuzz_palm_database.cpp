@@ -1,6 +1,6 @@
 #include "FuzzInput.h"
 
-#include "playlists/PalmDatabase.h"
+#include "formats/PalmDatabase.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,7 +1,7 @@
 #include "FuzzInput.h"
 
-#include "app/Options.h"
 #include "playlists/PlayList.h"
+#include "settings/Options.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "app/CommandLineFile.h"
 
-#include "app/Options.h"
 #include "platform/Paths.h"
+#include "settings/Options.h"
 
 #include <QFile>
 #include <QFileInfo>

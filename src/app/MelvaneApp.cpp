@@ -4,13 +4,13 @@
 #include "app/CommandLineFile.h"
 #include "app/InstanceChecker.h"
 #include "app/OptionParser.h"
-#include "app/Options.h"
 #include "app/ScreenSaverInhibitor.h"
-#include "app/Version.h"
 #include "chords/Chords.h"
 #include "collection/Songs.h"
 #include "platform/StringTable.h"
 #include "platform/Trace.h"
+#include "platform/Version.h"
+#include "settings/Options.h"
 #include "ui/MelvaneDlg.h"
 
 #include <QApplication>
@@ -70,15 +70,17 @@ int CMelvaneApp::initInstance(const QStringList &arguments)
     auto window = std::make_unique<CMelvaneDlg>(m_options, m_songs, m_instruments, m_chords);
     m_mainWindow = window.get();
 
-    CInstanceChecker &guard = window->instanceChecker();
-    guard.waitForStartupLock();
-    if (guard.isAnotherInstanceRunning()) {
+    m_instanceChecker.waitForStartupLock();
+    if (m_instanceChecker.isAnotherInstanceRunning()) {
         m_mainWindow = nullptr;
-        guard.activateOtherInstance(arguments);
+        m_instanceChecker.activateOtherInstance(arguments);
         return 0;
     }
 
-    connect(window.get(), &CMelvaneDlg::published, this, [this, w = window.get()] { emit mainWindowShown(w); });
+    connect(window.get(), &CMelvaneDlg::published, this, [this, w = window.get()] {
+        m_instanceChecker.publishMainWindow(w);
+        emit mainWindowShown(w);
+    });
     window->exec();
     m_mainWindow = nullptr;
     m_songs.clear();

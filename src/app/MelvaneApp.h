@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/InstanceChecker.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -28,6 +30,9 @@ public:
     // The main window while it runs, else null.
     CMelvaneDlg *mainWindow() const;
 
+    // Keeps this program to one running instance per user.
+    CInstanceChecker &instanceChecker() { return m_instanceChecker; }
+
     // Where the help pages are, beside the program.
     QString helpFilePath() const { return m_helpFilePath; }
 
@@ -46,6 +51,7 @@ private:
     CInstruments &m_instruments;
     CChords &m_chords;
     CSongs &m_songs;
+    CInstanceChecker m_instanceChecker;
     QPointer<CMelvaneDlg> m_mainWindow;
     QString m_helpFilePath;
 };

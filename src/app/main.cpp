@@ -1,9 +1,9 @@
 #include "app/MelvaneApp.h"
-#include "app/Options.h"
 #include "chords/Chords.h"
 #include "chords/Instruments.h"
 #include "collection/Songs.h"
 #include "platform/UserPrompt.h"
+#include "settings/Options.h"
 #include "ui/DesktopMetrics.h"
 #include "ui/MessageBoxPrompt.h"
 

@@ -1,15 +1,15 @@
 #include "chords/Chords.h"
 
-#include "app/Options.h"
 #include "chords/ChordDefinition.h"
 #include "chords/ChordNames.h"
 #include "chords/Instruments.h"
+#include "formats/PalmDatabase.h"
+#include "formats/TextFile.h"
 #include "platform/Paths.h"
 #include "platform/StringTable.h"
 #include "platform/Trace.h"
 #include "platform/UserPrompt.h"
-#include "playlists/PalmDatabase.h"
-#include "song/TextFile.h"
+#include "settings/Options.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
 #include "chords/Instruments.h"
 
-#include "app/Options.h"
+#include "formats/PalmDatabase.h"
 #include "platform/StringTable.h"
 #include "platform/Trace.h"
-#include "playlists/PalmDatabase.h"
+#include "settings/Options.h"
 
 #include <QDir>
 

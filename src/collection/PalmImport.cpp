@@ -1,10 +1,10 @@
 #include "collection/Songs.h"
 
+#include "formats/PalmDatabase.h"
+#include "formats/TextFile.h"
 #include "platform/StringTable.h"
 #include "platform/Trace.h"
 #include "platform/UserPrompt.h"
-#include "playlists/PalmDatabase.h"
-#include "song/TextFile.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "collection/Songs.h"
 
-#include "app/Options.h"
 #include "platform/DirectoryListing.h"
 #include "platform/Trace.h"
+#include "settings/Options.h"
 #include "song/SaveInProgress.h"
 #include "song/SongFileTypes.h"
 
@@ -248,15 +248,6 @@ void CSongs::sortByDate(bool reverse)
     if (reverse)
         std::reverse(m_songs.begin(), m_songs.end());
     m_titleHashes.reset();
-}
-
-QString CSongs::stripArticle(const QString &text)
-{
-    if (text.startsWith(QLatin1String("A ")))
-        return text.mid(2);
-    if (text.startsWith(QLatin1String("The ")))
-        return text.mid(4);
-    return text;
 }
 
 void CSongs::buildTitleHashes()

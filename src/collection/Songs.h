@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playlists/PlayLists.h"
+#include "playlists/SongLookup.h"
 #include "song/Song.h"
 
 #include <QHash>
@@ -19,7 +20,7 @@ class COptions;
 // its text or metadata. Songs are addressed by index; a refresh (and a date
 // sort) changes the indices and destroys the old songs, so nobody keeps a
 // song pointer across one.
-class CSongs : public SongRenameListener
+class CSongs : public SongRenameListener, public SongLookup
 {
 public:
     static constexpr int maxSongs = 50000;
@@ -65,14 +66,11 @@ public:
     // Orders the songs by file time, oldest first, or newest first with `reverse`.
     void sortByDate(bool reverse);
 
-    // "A Song" -> "Song", "The Song" -> "Song"; case-sensitive, only at the start.
-    static QString stripArticle(const QString &text);
-
     // The song a playlist line names: the first with that exact title and
     // subtitle, else the first whose title and subtitle match with blanks
     // and hyphens removed, else the first with that title. Reads the titles
     // of all songs on first use.
-    CSong *findByTitleSubtitle(const QString &title, const QString &subtitle);
+    CSong *findByTitleSubtitle(const QString &title, const QString &subtitle) override;
     int indexOfTitleSubtitle(const QString &title, const QString &subtitle);
 
     // The playlists of the song directory, read again by every refresh.

@@ -1,14 +1,14 @@
 #include "playlists/PlayList.h"
 
-#include "app/Options.h"
-#include "collection/Songs.h"
+#include "formats/TextFile.h"
 #include "platform/Paths.h"
 #include "platform/StringTable.h"
 #include "platform/Trace.h"
 #include "platform/Trash.h"
 #include "platform/UserPrompt.h"
+#include "playlists/SongLookup.h"
+#include "settings/Options.h"
 #include "song/Directives.h"
-#include "song/TextFile.h"
 
 #include <QCollator>
 #include <QDir>
@@ -96,7 +96,7 @@ public:
     {
         if (!m_ignoreArticles)
             return m_collator.compare(a, b);
-        return m_collator.compare(CSongs::stripArticle(a), CSongs::stripArticle(b));
+        return m_collator.compare(SongLookup::stripArticle(a), SongLookup::stripArticle(b));
     }
 
     bool less(const QString &primary1, const QString &secondary1, const QString &primary2,
@@ -306,7 +306,7 @@ void CPlayList::setEntryKey(int index, const QString &key)
         m_entries[size_t(index)].setPlaylistKey(key);
 }
 
-void CPlayList::sortBy(int type, CSongs &songs)
+void CPlayList::sortBy(int type, SongLookup &songs)
 {
     m_undo = m_entries;
     const ListOrder order(m_options->ignoreAThe != 0);
@@ -355,7 +355,7 @@ int CPlayList::songCount() const
     return int(std::count_if(m_entries.begin(), m_entries.end(), [](const CSong &entry) { return !entry.isNote(); }));
 }
 
-int CPlayList::totalSeconds(CSongs &songs) const
+int CPlayList::totalSeconds(SongLookup &songs) const
 {
     int total = 0;
     for (const CSong &entry : m_entries) {

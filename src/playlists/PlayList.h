@@ -7,7 +7,7 @@
 #include <vector>
 
 class COptions;
-class CSongs;
+class SongLookup;
 
 // One playlist: a name and an ordered list of entries, stored as a ".lst"
 // text file in the song directory or one of its folders. An entry is a song
@@ -63,7 +63,7 @@ public:
     // Sorts the entries (any other type sorts by title), keeping the former
     // order for undoSort. The key sort uses the keys of the songs the
     // entries name in `songs`. Adding, removing or moving forgets the undo.
-    void sortBy(int type, CSongs &songs);
+    void sortBy(int type, SongLookup &songs);
     // False when there is nothing to undo.
     bool undoSort();
 
@@ -71,7 +71,7 @@ public:
     int entryCount() const { return int(m_entries.size()); }
     // The playing time of all entries; 0 ("unknown") as soon as one song
     // cannot be found in `songs` or has no playing time.
-    int totalSeconds(CSongs &songs) const;
+    int totalSeconds(SongLookup &songs) const;
 
     QString getName() const { return m_name; }
     void setName(const QString &name) { m_name = name; }

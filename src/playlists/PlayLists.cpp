@@ -1,8 +1,8 @@
 #include "playlists/PlayLists.h"
 
-#include "app/Options.h"
 #include "platform/DirectoryListing.h"
 #include "platform/Trace.h"
+#include "settings/Options.h"
 
 #include <algorithm>
 

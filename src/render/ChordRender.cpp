@@ -1,12 +1,12 @@
 #include "render/ChordRender.h"
 
-#include "app/Options.h"
 #include "chords/Chords.h"
 #include "chords/Instruments.h"
 #include "platform/SystemMetrics.h"
 #include "platform/Trace.h"
 #include "render/ColorRef.h"
 #include "render/Note.h"
+#include "settings/Options.h"
 
 #include <QFontMetrics>
 #include <QPainter>

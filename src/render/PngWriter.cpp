@@ -1,6 +1,6 @@
 #include "render/PngWriter.h"
 
-#include "song/TextFile.h"
+#include "formats/TextFile.h"
 
 #include <png.h>
 

@@ -1,9 +1,9 @@
 #include "render/Render.h"
 
-#include "app/Options.h"
 #include "chords/ChordNames.h"
 #include "platform/Trace.h"
 #include "render/RenderPrivate.h"
+#include "settings/Options.h"
 
 #include <QPaintDevice>
 #include <QPainter>

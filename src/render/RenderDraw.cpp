@@ -3,10 +3,10 @@
 
 #include "render/RenderPrivate.h"
 
-#include "app/Options.h"
 #include "chords/Chords.h"
 #include "chords/Instruments.h"
 #include "platform/SystemMetrics.h"
+#include "settings/Options.h"
 
 #include <QPainter>
 

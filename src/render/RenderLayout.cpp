@@ -3,10 +3,10 @@
 
 #include "render/RenderPrivate.h"
 
-#include "app/Options.h"
 #include "chords/ChordDefinition.h"
 #include "platform/Paths.h"
 #include "platform/Trace.h"
+#include "settings/Options.h"
 #include "song/Directives.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 
 #include "render/RenderPrivate.h"
 
-#include "app/Options.h"
 #include "chords/ChordNames.h"
+#include "settings/Options.h"
 
 #include <QPainter>
 

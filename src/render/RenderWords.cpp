@@ -3,9 +3,9 @@
 
 #include "render/RenderPrivate.h"
 
-#include "app/Options.h"
 #include "chords/ChordNames.h"
 #include "platform/Trace.h"
+#include "settings/Options.h"
 
 #include <QPainter>
 

@@ -1,11 +1,11 @@
 #include "render/SongPicture.h"
 
-#include "app/Options.h"
 #include "chords/Chords.h"
 #include "chords/Instruments.h"
 #include "render/AutoZoom.h"
 #include "render/ColorRef.h"
 #include "render/Render.h"
+#include "settings/Options.h"
 #include "song/Song.h"
 
 #include <QPainter>

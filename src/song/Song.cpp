@@ -1,16 +1,16 @@
 #include "song/Song.h"
 
-#include "app/Options.h"
+#include "formats/TextFile.h"
 #include "platform/Paths.h"
 #include "platform/SongFileObserver.h"
 #include "platform/StringTable.h"
 #include "platform/Trace.h"
 #include "platform/UserPrompt.h"
+#include "settings/Options.h"
 #include "song/Directives.h"
 #include "song/SaveInProgress.h"
 #include "song/SongFileTypes.h"
 #include "song/TabConversion.h"
-#include "song/TextFile.h"
 #include "song/TextScan.h"
 
 #include <QDateTime>

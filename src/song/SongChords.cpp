@@ -2,8 +2,8 @@
 // Nashville numbers. Each operation rewrites the text in memory; callers save.
 #include "song/Song.h"
 
-#include "app/Options.h"
 #include "chords/ChordNames.h"
+#include "settings/Options.h"
 #include "song/ChordText.h"
 #include "song/Directives.h"
 #include "song/TextScan.h"

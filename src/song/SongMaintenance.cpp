@@ -1,13 +1,13 @@
 #include "song/Song.h"
 
-#include "app/Options.h"
+#include "formats/TextFile.h"
 #include "platform/SongFileObserver.h"
 #include "platform/StringTable.h"
 #include "platform/Trace.h"
 #include "platform/Trash.h"
+#include "settings/Options.h"
 #include "song/Directives.h"
 #include "song/TabConversion.h"
-#include "song/TextFile.h"
 #include "song/TextScan.h"
 
 #include <QDir>

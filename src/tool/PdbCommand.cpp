@@ -1,7 +1,7 @@
 #include "tool/PdbCommand.h"
 
-#include "playlists/PalmDatabase.h"
-#include "song/TextFile.h"
+#include "formats/PalmDatabase.h"
+#include "formats/TextFile.h"
 #include "tool/JsonOutput.h"
 
 namespace {

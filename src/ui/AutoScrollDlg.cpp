@@ -1,7 +1,7 @@
 #include "ui/AutoScrollDlg.h"
 
-#include "app/Options.h"
 #include "platform/Trace.h"
+#include "settings/Options.h"
 #include "song/Song.h"
 #include "ui/ScrollSpeed.h"
 #include "ui/SongViewDlg.h"

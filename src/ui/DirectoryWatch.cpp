@@ -1,7 +1,7 @@
 #include "ui/DirectoryWatch.h"
 
-#include "app/Options.h"
 #include "platform/Trace.h"
+#include "settings/Options.h"
 
 #include <QDir>
 #include <QFileInfo>

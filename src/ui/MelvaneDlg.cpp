@@ -1,8 +1,6 @@
 #include "ui/MelvaneDlg.h"
 
 #include "CommandIds.h"
-#include "app/Options.h"
-#include "app/Version.h"
 #include "chords/Chords.h"
 #include "chords/Instruments.h"
 #include "collection/Songs.h"
@@ -10,11 +8,13 @@
 #include "platform/SystemMetrics.h"
 #include "platform/Trace.h"
 #include "platform/UserPrompt.h"
+#include "platform/Version.h"
+#include "settings/Options.h"
+#include "ui/AutoScrollDlg.h"
 #include "ui/CommandTables.h"
 #include "ui/FindDlg.h"
 #include "ui/KeyDialog.h"
 #include "ui/SongListDlg.h"
-#include "ui/AutoScrollDlg.h"
 #include "ui/SongViewDlg.h"
 #include "ui/ToolBarIcons.h"
 
@@ -382,7 +382,6 @@ void CMelvaneDlg::showEvent(QShowEvent *event)
     m_published = true;
     // The list's columns share out its real width only now.
     m_songList->adjustColumnWidths();
-    m_instanceChecker.publishMainWindow(this);
     emit published();
     // For timing the start: the song list is filled and sorted by now.
     if (qEnvironmentVariableIsSet("MELVANE_QUIT_WHEN_SHOWN"))

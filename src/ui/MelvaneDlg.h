@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/InstanceChecker.h"
-
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
@@ -42,7 +40,6 @@ public:
                 QWidget *parent = nullptr);
     ~CMelvaneDlg() override;
 
-    CInstanceChecker &instanceChecker() { return m_instanceChecker; }
 
     // Runs a menu, tool bar or key command; a disabled command does nothing.
     void onCommand(int commandId);
@@ -93,7 +90,8 @@ public:
     void done(int result) override;
 
 signals:
-    // The window is shown and other instances can find it.
+    // Shown for the first time, with the song list filled and sorted; the
+    // application then lets other instances find it.
     void published();
     void commandReceived(int commandId);
 
@@ -173,7 +171,6 @@ private:
     CSongs &m_songs;
     CInstruments &m_instruments;
     CChords &m_chords;
-    CInstanceChecker m_instanceChecker;
     bool m_published = false;
 
     QMenuBar *m_menuBar = nullptr;

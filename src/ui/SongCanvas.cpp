@@ -1,12 +1,12 @@
 #include "ui/SongCanvas.h"
 
 #include "CommandIds.h"
-#include "app/Options.h"
 #include "chords/ChordNames.h"
 #include "platform/Trace.h"
 #include "render/AutoZoom.h"
 #include "render/ColorRef.h"
 #include "render/Render.h"
+#include "settings/Options.h"
 #include "song/Song.h"
 
 #include <QDesktopServices>

@@ -1,10 +1,10 @@
 #include "ui/SongListDlg.h"
 
-#include "app/Options.h"
 #include "collection/Songs.h"
 #include "platform/StringTable.h"
 #include "platform/Trace.h"
 #include "platform/UserPrompt.h"
+#include "settings/Options.h"
 #include "ui/DirectoryWatch.h"
 #include "ui/NewPlaylistDlg.h"
 #include "ui/SongListModel.h"

@@ -1,9 +1,9 @@
 #include "ui/SongListModel.h"
 
-#include "app/Options.h"
 #include "collection/Songs.h"
 #include "platform/StringTable.h"
 #include "render/ColorRef.h"
+#include "settings/Options.h"
 
 #include <QCollator>
 #include <QColor>

@@ -1,11 +1,11 @@
 #include "ui/SongViewDlg.h"
 
 #include "CommandIds.h"
-#include "app/Options.h"
 #include "chords/ChordNames.h"
 #include "platform/StringTable.h"
 #include "platform/Trace.h"
 #include "render/Render.h"
+#include "settings/Options.h"
 #include "song/Song.h"
 #include "ui/ScrollSpeed.h"
 #include "ui/SongCanvas.h"

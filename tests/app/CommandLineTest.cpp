@@ -1,8 +1,8 @@
 #include "app/CommandLineFile.h"
 #include "app/OptionParser.h"
-#include "app/Options.h"
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
+#include "settings/Options.h"
 #include "support/TestHome.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "ChordQuality.h"
 #include "InstrumentChords.h"
-#include "app/Options.h"
 #include "chords/ChordNames.h"
 #include "chords/Chords.h"
 #include "chords/Instruments.h"
+#include "settings/Options.h"
 #include "support/TestHome.h"
 
 #include <QFileInfo>

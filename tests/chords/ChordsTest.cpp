@@ -1,10 +1,10 @@
 #include "chords/Chords.h"
 
-#include "app/Options.h"
 #include "chords/ChordDefinition.h"
 #include "chords/Instruments.h"
+#include "formats/PalmFixture.h"
 #include "platform/UserPrompt.h"
-#include "playlists/PalmFixture.h"
+#include "settings/Options.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestHome.h"
 

@@ -1,7 +1,7 @@
 #include "chords/Instruments.h"
 
-#include "app/Options.h"
-#include "playlists/PalmFixture.h"
+#include "formats/PalmFixture.h"
+#include "settings/Options.h"
 #include "support/TestHome.h"
 
 namespace {

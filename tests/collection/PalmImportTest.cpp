@@ -1,8 +1,8 @@
 #include "collection/Songs.h"
 
-#include "app/Options.h"
+#include "formats/PalmFixture.h"
 #include "platform/UserPrompt.h"
-#include "playlists/PalmFixture.h"
+#include "settings/Options.h"
 #include "support/TestHome.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "playlists/PlayList.h"
 
-#include "app/Options.h"
 #include "collection/Songs.h"
 #include "platform/UserPrompt.h"
+#include "settings/Options.h"
 #include "support/TestHome.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "render/ChordRender.h"
 
-#include "app/Options.h"
 #include "chords/Chords.h"
 #include "chords/Instruments.h"
 #include "render/Note.h"
+#include "settings/Options.h"
 #include "support/TestHome.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "app/Options.h"
 #include "chords/Chords.h"
 #include "chords/Instruments.h"
 #include "render/SongPicture.h"
+#include "settings/Options.h"
 #include "song/Song.h"
 #include "support/TestHome.h"
 #include "support/ToolProcess.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/Options.h"
 #include "chords/Chords.h"
 #include "chords/Instruments.h"
 #include "render/Render.h"
+#include "settings/Options.h"
 #include "support/TestHome.h"
 
 #include <QImage>

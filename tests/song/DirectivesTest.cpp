@@ -1,6 +1,6 @@
 #include "song/Directives.h"
 
-#include "app/Options.h"
+#include "settings/Options.h"
 
 #include <gtest/gtest.h>
 

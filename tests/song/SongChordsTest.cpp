@@ -1,9 +1,9 @@
 #include "song/Song.h"
 
-#include "app/Options.h"
 #include "chords/ChordNames.h"
+#include "formats/TextFile.h"
+#include "settings/Options.h"
 #include "song/ChordText.h"
-#include "song/TextFile.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "song/Song.h"
 
-#include "app/Options.h"
 #include "platform/SongFileObserver.h"
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
+#include "settings/Options.h"
 #include "support/TestHome.h"
 
 #include <QDir>

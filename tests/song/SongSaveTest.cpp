@@ -1,8 +1,8 @@
 #include "song/Song.h"
 
-#include "app/Options.h"
 #include "platform/SongFileObserver.h"
 #include "platform/UserPrompt.h"
+#include "settings/Options.h"
 #include "song/SaveInProgress.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestHome.h"

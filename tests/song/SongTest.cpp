@@ -1,6 +1,6 @@
 #include "song/Song.h"
 
-#include "app/Options.h"
+#include "settings/Options.h"
 #include "support/TestHome.h"
 
 #include <QDateTime>

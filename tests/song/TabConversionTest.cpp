@@ -1,6 +1,6 @@
 #include "song/TabConversion.h"
 
-#include "app/Options.h"
+#include "settings/Options.h"
 #include "song/Song.h"
 #include "support/TestHome.h"
 

@@ -1,4 +1,4 @@
-#include "playlists/PalmFixture.h"
+#include "formats/PalmFixture.h"
 #include "support/TestHome.h"
 #include "support/ToolProcess.h"
 

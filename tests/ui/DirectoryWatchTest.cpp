@@ -1,4 +1,4 @@
-#include "app/Options.h"
+#include "settings/Options.h"
 #include "support/TestHome.h"
 #include "ui/DirectoryWatch.h"
 

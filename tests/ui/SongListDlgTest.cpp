@@ -1,7 +1,7 @@
-#include "app/Options.h"
 #include "collection/Songs.h"
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
+#include "settings/Options.h"
 #include "support/TestHome.h"
 #include "ui/DirectoryWatch.h"
 #include "ui/NewPlaylistDlg.h"

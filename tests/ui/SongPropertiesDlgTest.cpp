@@ -1,6 +1,6 @@
-#include "app/Options.h"
 #include "collection/Songs.h"
 #include "platform/UserPrompt.h"
+#include "settings/Options.h"
 #include "support/TestHome.h"
 #include "ui/SongListDlg.h"
 #include "ui/SongPropertiesDlg.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/Options.h"
 #include "chords/Chords.h"
 #include "chords/Instruments.h"
+#include "settings/Options.h"
 #include "song/Song.h"
 #include "support/TestHome.h"
 #include "ui/SongCanvas.h"

@@ -1,7 +1,7 @@
-#include "app/Options.h"
 #include "platform/ProfileStore.h"
 #include "platform/SystemMetrics.h"
 #include "platform/Trace.h"
+#include "settings/Options.h"
 #include "support/TestHome.h"
 
 #include <QDir>

@@ -1,6 +1,5 @@
 #include "CommandIds.h"
 #include "app/MelvaneApp.h"
-#include "app/Options.h"
 #include "chords/Chords.h"
 #include "chords/Instruments.h"
 #include "collection/Songs.h"
@@ -8,6 +7,7 @@
 #include "platform/StringTable.h"
 #include "platform/Trace.h"
 #include "platform/UserPrompt.h"
+#include "settings/Options.h"
 #include "support/TestHome.h"
 #include "ui/MelvaneDlg.h"
 
@@ -21,6 +21,9 @@
 #include <functional>
 
 namespace {
+
+// The program runApp runs, while it runs.
+CMelvaneApp *runningApp = nullptr;
 
 // Runs the program in this process; `whileShown` runs once the main window
 // is up (with the collection as start-up left it), and the window is closed after it.
@@ -38,7 +41,10 @@ int runApp(COptions &options, const QStringList &arguments,
             window->close();
         });
     });
-    return app.initInstance(arguments);
+    runningApp = &app;
+    const int exitCode = app.initInstance(arguments);
+    runningApp = nullptr;
+    return exitCode;
 }
 
 } // namespace
@@ -124,8 +130,8 @@ TEST_F(MelvaneAppTest, SecondInstanceHandsOverItsCommandLine)
     QStringList received;
     int secondExit = -2;
     bool settingsWrittenBySecond = true;
-    runApp(options, {}, [&](CMelvaneDlg *window, CSongs &, CChords &) {
-        QSignalSpy spy(&window->instanceChecker(), &CInstanceChecker::commandLineReceived);
+    runApp(options, {}, [&](CMelvaneDlg *, CSongs &, CChords &) {
+        QSignalSpy spy(&runningApp->instanceChecker(), &CInstanceChecker::commandLineReceived);
         QProcess second;
         second.start(QStringLiteral(MELVANE_BINARY), {folder});
         ASSERT_TRUE(spy.wait(20000));

@@ -1,4 +1,4 @@
-#include "app/FontOptions.h"
+#include "settings/FontOptions.h"
 
 #include "platform/ProfileStore.h"
 #include "platform/SystemMetrics.h"

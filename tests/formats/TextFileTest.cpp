@@ -1,4 +1,4 @@
-#include "song/TextFile.h"
+#include "formats/TextFile.h"
 
 #include <QBuffer>
 

@@ -1,4 +1,4 @@
-#include "app/Options.h"
+#include "settings/Options.h"
 
 #include "platform/Paths.h"
 #include "platform/ProfileStore.h"

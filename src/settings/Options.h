@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FontOptions.h"
+#include "settings/FontOptions.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "playlists/PalmDatabase.h"
+#include "formats/PalmDatabase.h"
 
 #include "platform/CodePage.h"
 #include "platform/Trace.h"

@@ -1,6 +1,6 @@
-#include "playlists/PalmDatabase.h"
+#include "formats/PalmDatabase.h"
 
-#include "playlists/PalmFixture.h"
+#include "formats/PalmFixture.h"
 #include "support/TestHome.h"
 
 namespace {
