@@ -1,21 +1,21 @@
 #pragma once
 
-#include <QDialog>
-#include <QHash>
-#include <QPointer>
+#include "ui/CommandActions.h"
+#include "ui/CommandRouter.h"
+#include "ui/commands/CommandContext.h"
+#include "ui/commands/FindArea.h"
+#include "ui/commands/ViewArea.h"
 
-#include <functional>
-#include <optional>
+#include <QDialog>
 
 class CChords;
-class CFindDlg;
 class CInstruments;
 class COptions;
 class CSong;
 class CSongListDlg;
 class CSongs;
-class CAutoScrollDlg;
 class CSongViewDlg;
+class CTransposeArea;
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -24,12 +24,13 @@ class QStackedWidget;
 class QTabBar;
 class QToolBar;
 
-// The main window. It runs modally for the whole session: the song list on
-// the left, the song view on the right, the menu and tool bar above. Every
-// menu, tool bar and key command arrives at onCommand, which does the work
-// or hands it to the pane that owns it. It keeps its placement in the
-// settings and is the window a second start brings forward.
-class CMelvaneDlg : public QDialog
+// The main window, a shell around the panes and the command areas. It runs
+// modally for the whole session: the song list on the left, the song view
+// on the right, the menu and tool bar above. Every menu, tool bar and key
+// command arrives at onCommand, which hands it through the router to the
+// command area that registered it. It keeps its placement in the settings
+// and is the window a second start brings forward.
+class CMelvaneDlg : public QDialog, public CCommandContext
 {
     Q_OBJECT
 public:
@@ -40,9 +41,8 @@ public:
                 QWidget *parent = nullptr);
     ~CMelvaneDlg() override;
 
-
     // Runs a menu, tool bar or key command; a disabled command does nothing.
-    void onCommand(int commandId);
+    void onCommand(int commandId) override;
     // The Delete key, offered before any pane sees it; true when used.
     bool handleDeleteKey();
     // Whether Space and Backspace step through the songs: the song view is
@@ -52,39 +52,32 @@ public:
     // Selects page `index` of one of the two tab bars and shows it.
     void selectPage(Tab tab, int index);
 
-    // Whether a command may run now, and the check marks of the menus.
-    bool isCommandEnabled(int commandId) const;
-    void updateCommandStates();
-    void updateTransposeMenu();
-    void updateCapoMenu();
-    void updateSortMenu();
-    void updateDisplayMenu();
+    // Whether a command may run now, as its area's rule says.
+    bool isCommandEnabled(int commandId) const { return m_router.isEnabled(commandId); }
+    // Every command's enabled state and check mark.
+    void updateCommandStates() { m_actions->updateStates(); }
 
     // A song of the collection (or none for -1 or a stale index) becomes
     // the shown one. `focusTarget` 1 keeps the focus in the song list.
     void onSongSelected(int index, int focusTarget);
-    // The song folder changed on disk: scan again and fill the list.
-    void onRefreshSongs();
-    // Asked before song files are touched; false cancels. There is no
-    // editor yet, so there is never anything to save.
-    bool saveEditedSong();
-    // Shows the current song transposed by `steps`.
-    void setTranspose(int steps);
+    void onRefreshSongs() override;
+    // There is no editor yet, so there is never anything to save.
+    bool saveEditedSong() override;
 
     // The splitter's left edge in the window, as stored in `xsplitter`.
     int splitterPosition() const;
 
-    CSongListDlg *songList() const { return m_songList; }
-    CSongViewDlg *songView() const { return m_view; }
+    CSongListDlg *songList() const override { return m_songList; }
+    CSongViewDlg *songView() const override { return m_view; }
     // The auto-scroll window, once F5 made it; else null.
-    CAutoScrollDlg *autoScrollWindow() const { return m_autoScroll; }
+    CAutoScrollDlg *autoScrollWindow() const { return m_viewArea->autoScrollWindow(); }
     QToolBar *toolBar() const { return m_toolBar; }
     QMenuBar *menuBar() const { return m_menuBar; }
     QTabBar *tabBar(Tab tab) const { return tab == LeftTabs ? m_leftTabs : m_rightTabs; }
-    QAction *action(int commandId) const { return m_actions.value(commandId); }
+    QAction *action(int commandId) const { return m_actions->action(commandId); }
     // The open find dialog, else null.
-    CFindDlg *findDialog() const;
-    bool isSongListShown() const { return m_songListShown; }
+    CFindDlg *findDialog() const { return m_find->findDialog(); }
+    bool isSongListShown() const override { return m_songListShown; }
     bool isFullScreenShown() const { return m_fullScreen; }
 
     void done(int result) override;
@@ -101,22 +94,30 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // ---- the command context, for the areas ----
+    COptions &options() const override { return m_options; }
+    CSongs &songs() const override { return m_songs; }
+    QWidget *mainWindow() override { return this; }
+    bool isSongsPageCurrent() const override;
+    bool viewVisible() const override;
+    CSong *shownTextSong() const override;
+    void showSongsPage() override;
+    void refreshSongList() override;
+    QAction *commandAction(int commandId) override { return m_actions->commandAction(commandId); }
+    void updateChecks(const QList<int> &commandIds) override { m_actions->updateChecks(commandIds); }
+
     // ---- building ----
-    QAction *commandAction(int commandId);
-    void createMenu();
-    void createToolBar();
     void createColumns();
-    void createTransposeItems(QMenu *transposeMenu);
-    void createCapoItems(QMenu *capoMenu);
-    void applyPlacement();
+    // The areas register their commands; the window's own are the pages,
+    // the song list, full screen and Exit.
+    void createCommandAreas(QMenu *transposeMenu, QMenu *capoMenu);
+    void registerWindowCommands();
     void storePlacement();
 
     // ---- pages and layout ----
     void leftPageChanged(int index);
     void rightPageChanged(int index);
     void toggleSongList();
-    // The left column shows, on its Songs page.
-    void showSongsPage();
     void toggleFullScreen();
 
     // ---- selection ----
@@ -124,54 +125,19 @@ private:
     // The list's selection changed: the caption's summary follows, and a
     // song the list's rescan destroyed leaves the view.
     void listSelectionChanged();
-    // The view's song when it shows one that is not a PDF, else null.
-    CSong *shownTextSong() const;
-    bool viewVisible() const;
-    // Rescans the collection; the view lets go of its song first, since a
-    // rescan destroys every song.
-    void refreshSongList();
-
-    // ---- commands ----
-    bool runAutoScrollCommand(int commandId);
-    void toggleAutoScrollWindow();
-    std::optional<bool> autoScrollCommandEnabled(int commandId) const;
-    void transposeTo(int steps);
-    void toggleAccidental(QChar accidental);
-    void saveTransposed();
-    void setCapo(int fret);
-    void showCapoPopup();
-    void setKey();
-    void convertNashville(bool toNumbers);
-    void sortBy(int sortType);
-    void toggleColumn(int *setting);
-    void toggleDisplay(int commandId);
-    void zoom(int delta);
-    void zoomNormal();
-    void deleteSelectedSongs();
-    void renameFiles();
-    void renameTitles();
-    // One of the two batch renames: its message strings, and per song the
-    // change it would make (false: none) and the change itself.
-    struct BatchRename
-    {
-        int doneString = 0;
-        int confirmString = 0;
-        std::function<bool(const CSong &, QString *before, QString *after)> propose;
-        std::function<bool(CSong &)> apply;
-    };
-    void runBatchRename(const BatchRename &rename);
-    QList<CSong *> songsForRenaming() const;
-    void find();
-    void findNext();
-    void closeFindDialog();
-    void openHelpPage(const QString &page);
-    void showAbout();
 
     COptions &m_options;
     CSongs &m_songs;
     CInstruments &m_instruments;
     CChords &m_chords;
     bool m_published = false;
+
+    CCommandRouter m_router;
+    CCommandActions *m_actions = nullptr;
+    // The areas the window asks for more than their commands.
+    CViewArea *m_viewArea = nullptr;
+    CTransposeArea *m_transpose = nullptr;
+    CFindArea *m_find = nullptr;
 
     QMenuBar *m_menuBar = nullptr;
     QToolBar *m_toolBar = nullptr;
@@ -183,23 +149,9 @@ private:
     QStackedWidget *m_rightPages = nullptr;
     CSongListDlg *m_songList = nullptr;
     CSongViewDlg *m_view = nullptr;
-    CAutoScrollDlg *m_autoScroll = nullptr;
-    QHash<int, QAction *> m_actions;
-    QList<QAction *> m_transposeItems; // +6 ... -5
-    QList<QAction *> m_capoItems;      // No Capo, 1 ... 9
 
     bool m_songListShown = true;
     bool m_fullScreen = false;
     bool m_wasMaximized = false;
     int m_xsplitter = 0;
-
-    QPointer<CFindDlg> m_findDialog;
-    int m_findSongIndex = 0;
-    int m_findTextOffset = 0;
-    // A found text to mark when the song list reports the found song.
-    struct FoundText {
-        int songIndex = -1;
-        int start = 0;
-        int length = 0;
-    } m_foundText;
 };

@@ -3,12 +3,10 @@
 #include "collection/Songs.h"
 #include "platform/StringTable.h"
 #include "platform/Trace.h"
-#include "platform/UserPrompt.h"
 #include "settings/Options.h"
 #include "ui/DirectoryWatch.h"
-#include "ui/NewPlaylistDlg.h"
+#include "ui/SongListCommands.h"
 #include "ui/SongListModel.h"
-#include "ui/SongPropertiesDlg.h"
 #include "ui/SortedListCtrl.h"
 
 #include <QApplication>
@@ -32,13 +30,10 @@ namespace {
 
 const int stringSelectSongDirectory = 1;
 const int stringAllSongs = 10;
-const int stringNewCategory = 31;
 const int stringTags = 32850;
 const int stringCategories = 32851;
-const int stringNewTag = 32856;
 const int stringSongsWithoutTags = 32867;
 const int stringUnfiled = 32873;
-const int stringBadTag = 40303;
 
 // The system's single border, between the list's columns.
 const int border = 1;
@@ -57,11 +52,6 @@ QString entryName(const QComboBox *combo, int index)
     return index < 0 ? QString() : combo->itemData(index).toString();
 }
 
-bool isPseudoCategory(const QString &name)
-{
-    return name == loadString(stringAllSongs) || name == loadString(stringUnfiled);
-}
-
 } // namespace
 
 CSongListDlg::CSongListDlg(CSongs &songs, COptions &options, QWidget *parent)
@@ -74,6 +64,7 @@ CSongListDlg::CSongListDlg(CSongs &songs, COptions &options, QWidget *parent)
     , m_list(new CSortedListCtrl(this))
     , m_model(new CSongListModel(songs, options, this))
     , m_watch(new DirectoryWatch(options, this))
+    , m_commands(std::make_unique<CSongListCommands>(*this, songs, options))
 {
     m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_combo->setMinimumContentsLength(4);
@@ -102,7 +93,8 @@ CSongListDlg::CSongListDlg(CSongs &songs, COptions &options, QWidget *parent)
     m_list->horizontalHeader()->setMinimumSectionSize(minimumNarrowColumn);
     m_list->viewport()->installEventFilter(this);
 
-    connect(m_modeButton, &QPushButton::clicked, this, [this] { onCommand(ModeCommand); });
+    connect(m_modeButton, &QPushButton::clicked, this,
+            [this] { m_commands->onCommand(CSongListCommands::ModeCommand); });
     connect(m_dirButton, &QPushButton::clicked, this, &CSongListDlg::chooseSongDirectory);
     connect(m_combo, &QComboBox::currentIndexChanged, this, &CSongListDlg::onComboChanged);
     connect(m_list, &CSortedListCtrl::sortedByHeader, this, &CSongListDlg::onHeaderSorted);
@@ -373,14 +365,6 @@ QStringList CSongListDlg::tagNames()
     return names;
 }
 
-QStringList CSongListDlg::playlistNames()
-{
-    QStringList names;
-    for (int index = 0; index < m_songs.playlists().count(); ++index)
-        names.append(m_songs.playlists().get(index).getName());
-    return names;
-}
-
 // ---- selection ----------------------------------------------------------------
 
 QList<CSong *> CSongListDlg::getSelectedSongs() const
@@ -561,123 +545,12 @@ void CSongListDlg::stopDirectoryWatch()
 
 // ---- commands ----------------------------------------------------------------
 
-bool CSongListDlg::onCommand(int commandId)
-{
-    if (commandId >= FirstPlaylistCommand && commandId < FirstPlaylistCommand + maxPlaylistCommands) {
-        addToPlaylist(commandId - FirstPlaylistCommand);
-        return true;
-    }
-    if (commandId >= FirstCategoryCommand && commandId < FirstCategoryCommand + maxCategoryCommands) {
-        const QStringList categories = categoryNames();
-        const int index = commandId - FirstCategoryCommand;
-        if (index < categories.size())
-            changeCategory(categories.at(index));
-        return true;
-    }
-    if (commandId >= FirstTagCommand && commandId < FirstTagCommand + maxTagCommands) {
-        const QStringList tags = tagNames();
-        const int index = commandId - FirstTagCommand;
-        if (index < tags.size())
-            toggleTag(tags.at(index));
-        return true;
-    }
-    switch (commandId) {
-    case DuplicateCommand:
-        duplicateSong();
-        return true;
-    case NewPlaylistCommand:
-        promptNewPlaylist();
-        return true;
-    case MarkCurrentCommand:
-        markCurrentSong();
-        return true;
-    case MarkAllCommand:
-        markAllSongs();
-        return true;
-    case PropertiesCommand:
-        showProperties();
-        return true;
-    case NewTagCommand:
-        promptNewTag();
-        return true;
-    case ModeCommand:
-        setTagMode(!m_tagMode);
-        return true;
-    case ChooseDirectoryCommand:
-        chooseSongDirectory();
-        return true;
-    case DeleteCommand:
-    case EmailCommand:
-        emit mainWindowCommand(commandId);
-        return true;
-    default:
-        return false;
-    }
-}
-
 void CSongListDlg::setTagMode(bool tagMode)
 {
     m_tagMode = tagMode;
     if (!m_tagMode)
         m_options.cursongtag.clear();
     refresh();
-}
-
-std::unique_ptr<QMenu> CSongListDlg::createContextMenu()
-{
-    CSong *song = getSelectedSong();
-    if (!song)
-        return nullptr;
-    auto menu = std::make_unique<QMenu>(this);
-    auto addCommand = [](QMenu *to, const QString &text, int id) {
-        QAction *action = to->addAction(text);
-        action->setData(id);
-        return action;
-    };
-    addCommand(menu.get(), QStringLiteral("&Duplicate"), DuplicateCommand)->setEnabled(!song->isPdf());
-
-    QMenu *playlists = menu->addMenu(QStringLiteral("&Add to Playlist"));
-    const QStringList playlistList = playlistNames();
-    for (int index = 0; index < playlistList.size() && index < maxPlaylistCommands; ++index) {
-        QAction *action = addCommand(playlists, playlistList.at(index), FirstPlaylistCommand + index);
-        action->setCheckable(true);
-        action->setChecked(m_songs.playlists().get(index).contains(*song));
-    }
-    if (!playlistList.isEmpty())
-        playlists->addSeparator();
-    addCommand(playlists, QStringLiteral("&New Playlist..."), NewPlaylistCommand);
-
-    QMenu *marks = menu->addMenu(QStringLiteral("&Mark"));
-    addCommand(marks, QStringLiteral("&Current Song\tCtrl+Space"), MarkCurrentCommand);
-    addCommand(marks, QStringLiteral("&All Songs\tCtrl+Shift+Space"), MarkAllCommand);
-
-    QMenu *categories = menu->addMenu(QStringLiteral("&Change Category"));
-    const QStringList categoryList = categoryNames();
-    for (int index = 0; index < categoryList.size() && index < maxCategoryCommands; ++index) {
-        QAction *action = addCommand(categories, categoryList.at(index), FirstCategoryCommand + index);
-        const bool own = categoryList.at(index).compare(song->getCategory(), Qt::CaseInsensitive) == 0;
-        action->setCheckable(true);
-        action->setChecked(own);
-        action->setEnabled(!own);
-    }
-    categories->addSeparator();
-    addCommand(categories, loadString(stringNewCategory), PropertiesCommand);
-
-    QMenu *tags = menu->addMenu(QStringLiteral("&Tags"));
-    const QStringList tagList = tagNames();
-    for (int index = 0; index < tagList.size() && index < maxTagCommands; ++index) {
-        QAction *action = addCommand(tags, tagList.at(index), FirstTagCommand + index);
-        action->setCheckable(true);
-        action->setChecked(song->hasTag(tagList.at(index)));
-    }
-    tags->addSeparator();
-    addCommand(tags, loadString(stringNewTag), NewTagCommand);
-    tags->setEnabled(!song->isPdf());
-
-    menu->addSeparator();
-    addCommand(menu.get(), QStringLiteral("De&lete...\tDel"), DeleteCommand);
-    addCommand(menu.get(), QStringLiteral("&Properties..."), PropertiesCommand);
-    return menu;
 }
 
 void CSongListDlg::contextMenuEvent(QContextMenuEvent *event)
@@ -692,163 +565,11 @@ void CSongListDlg::contextMenuEvent(QContextMenuEvent *event)
     }
     if (!rect().contains(mapFromGlobal(position)))
         return;
-    std::unique_ptr<QMenu> menu = createContextMenu();
+    std::unique_ptr<QMenu> menu = m_commands->createContextMenu();
     if (!menu)
         return;
     if (QAction *chosen = menu->exec(position))
-        onCommand(chosen->data().toInt());
-}
-
-bool CSongListDlg::isCurrentSong(const CSong &song) const
-{
-    return song.getPath().compare(m_options.cursongpath, Qt::CaseInsensitive) == 0;
-}
-
-QString CSongListDlg::currentCategoryForNewSong() const
-{
-    const QString &category = m_options.cursongcategory;
-    // The pseudo entries file a song at the top level, and a stored name
-    // never leads outside the song directory.
-    if (isPseudoCategory(category) || !CSongPropertiesDlg::isCategoryName(category))
-        return {};
-    return category;
-}
-
-void CSongListDlg::duplicateSong()
-{
-    CSong *song = getSelectedSong();
-    if (!song || song->isPdf() || !saveEditedSong())
-        return;
-    DirectoryWatch::Pause pause(*m_watch);
-    CSong copy(m_options);
-    copy.setText(song->getText());
-    copy.setCategory(currentCategoryForNewSong());
-    if (!copy.save())
-        return;
-    m_options.cursongpath = copy.getPath();
-    refresh();
-}
-
-void CSongListDlg::addToPlaylist(int playlistIndex)
-{
-    const QList<CSong *> songs = getSelectedSongs();
-    if (songs.isEmpty() || playlistIndex < 0 || playlistIndex >= m_songs.playlists().count() || !saveEditedSong())
-        return;
-    DirectoryWatch::Pause pause(*m_watch);
-    CPlayList &playlist = m_songs.playlists().get(playlistIndex);
-    for (const CSong *song : songs)
-        playlist.addSong(*song);
-    playlist.save();
-    m_options.curplaylist = playlist.getName();
-    emit addedToPlaylist();
-}
-
-void CSongListDlg::promptNewPlaylist()
-{
-    if (getSelectedSongs().isEmpty())
-        return;
-    CNewPlaylistDlg prompt(this);
-    if (prompt.exec() == QDialog::Accepted && !prompt.text().isEmpty())
-        addToNewPlaylist(prompt.text());
-}
-
-void CSongListDlg::addToNewPlaylist(const QString &name)
-{
-    const QList<CSong *> songs = getSelectedSongs();
-    if (songs.isEmpty() || name.isEmpty() || !saveEditedSong())
-        return;
-    DirectoryWatch::Pause pause(*m_watch);
-    CPlayList &playlist = m_songs.playlists().create(name);
-    for (const CSong *song : songs) {
-        if (playlist.addSong(*song))
-            playlist.save();
-    }
-    m_options.curplaylist = playlist.getName();
-    emit addedToPlaylist();
-}
-
-void CSongListDlg::changeCategory(const QString &category)
-{
-    const QList<CSong *> songs = getSelectedSongs();
-    if (songs.isEmpty() || !saveEditedSong())
-        return;
-    DirectoryWatch::Pause pause(*m_watch);
-    for (CSong *song : songs) {
-        const bool current = isCurrentSong(*song);
-        if (song->changeCategory(category) && current)
-            m_options.cursongpath = song->getPath();
-    }
-    refresh();
-}
-
-void CSongListDlg::toggleTag(const QString &tag)
-{
-    QList<CSong *> songs = getSelectedSongs();
-    // A PDF holds no tags, and its text is never written.
-    songs.removeIf([](const CSong *song) { return song->isPdf(); });
-    if (songs.isEmpty() || !saveEditedSong())
-        return;
-    DirectoryWatch::Pause pause(*m_watch);
-    const bool add = std::any_of(songs.begin(), songs.end(), [&](const CSong *song) { return !song->hasTag(tag); });
-    for (CSong *song : songs) {
-        if (add && !song->hasTag(tag))
-            song->addTag(tag);
-        else if (!add)
-            song->removeTag(tag);
-        song->save();
-    }
-    refresh();
-}
-
-void CSongListDlg::promptNewTag()
-{
-    if (getSelectedSongs().isEmpty())
-        return;
-    CNewPlaylistDlg prompt(this);
-    prompt.setTagPrompt();
-    while (prompt.exec() == QDialog::Accepted) {
-        if (addNewTag(prompt.text().trimmed()))
-            return;
-    }
-}
-
-bool CSongListDlg::addNewTag(const QString &tag)
-{
-    if (tag.isEmpty())
-        return true;
-    // The tag becomes "{tag: name}" in the song, which cannot hold a closing
-    // brace or a line break: the song would carry another tag than the one named.
-    if (tag.contains(u'}') || tag.contains(u'\n') || tag.contains(u'\r')) {
-        showMessage(formatMessage(loadString(stringBadTag), {tag}), UserPrompt::Icon::Warning);
-        return false;
-    }
-    QList<CSong *> songs = getSelectedSongs();
-    songs.removeIf([](const CSong *song) { return song->isPdf(); });
-    if (songs.isEmpty() || !saveEditedSong())
-        return true;
-    DirectoryWatch::Pause pause(*m_watch);
-    for (CSong *song : songs) {
-        if (song->hasTag(tag))
-            continue;
-        song->addTag(tag);
-        song->save();
-    }
-    m_options.cursongtag = tag;
-    refresh();
-    return true;
-}
-
-void CSongListDlg::showProperties()
-{
-    CSong *song = getSelectedSong();
-    if (!song || !saveEditedSong())
-        return;
-    DirectoryWatch::Pause pause(*m_watch);
-    CSongPropertiesDlg dialog(*song, m_songs, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    m_options.cursongpath = song->getPath();
-    refill();
+        m_commands->onCommand(chosen->data().toInt());
 }
 
 // ---- columns and font ----------------------------------------------------------------

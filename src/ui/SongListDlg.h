@@ -12,6 +12,7 @@
 class COptions;
 class CSong;
 class CSongs;
+class CSongListCommands;
 class CSongListModel;
 class CSortedListCtrl;
 class DirectoryWatch;
@@ -21,8 +22,9 @@ class QPushButton;
 class QTableView;
 
 // The song list pane: the songs of the collection, filtered by a category
-// or a tag chosen in the combo, sorted by a column, with the commands that
-// act on the selected songs and the watch on the song directory.
+// or a tag chosen in the combo, sorted by a column, and the watch on the
+// song directory. The commands on the selected songs live in
+// CSongListCommands.
 //
 // Settings read and written: sourcedir, cursongpath, cursongcategory,
 // cursongtag, curplaylist, showKeyColumn, showTimeColumn, colwidth,
@@ -33,26 +35,6 @@ class CSongListDlg : public QWidget
 {
     Q_OBJECT
 public:
-    // Commands of the pane's context menu (and of the main window's keys).
-    enum Command {
-        DuplicateCommand = 32810,
-        NewPlaylistCommand = 32782,
-        DeleteCommand = 32779, // the main window's
-        MarkCurrentCommand = 32826,
-        MarkAllCommand = 32827,
-        PropertiesCommand = 32781,
-        NewTagCommand = 32857,
-        ModeCommand = 1048,
-        ChooseDirectoryCommand = 1004,
-        EmailCommand = 2058, // the main window's
-        FirstPlaylistCommand = 9216, // + playlist index, up to 512
-        FirstCategoryCommand = 13312, // + category index, up to 200
-        FirstTagCommand = 14592, // + tag index, up to 200
-    };
-    static constexpr int maxPlaylistCommands = 513;
-    static constexpr int maxCategoryCommands = 201;
-    static constexpr int maxTagCommands = 201;
-
     // Both must outlive the pane. The directory watch starts at once.
     CSongListDlg(CSongs &songs, COptions &options, QWidget *parent = nullptr);
     ~CSongListDlg() override;
@@ -106,20 +88,13 @@ public:
     void stopDirectoryWatch();
     DirectoryWatch &directoryWatch() const { return *m_watch; }
 
-    // Runs a pane command; false for ids the pane does not handle.
-    bool onCommand(int commandId);
-    // The context menu for the selected songs; null when none is selected.
-    std::unique_ptr<QMenu> createContextMenu();
-    // The commands behind the prompts of the context menu.
-    void toggleTag(const QString &tag);
-    // False when the name is refused (a message says why).
-    bool addNewTag(const QString &tag);
-    void addToPlaylist(int playlistIndex);
-    void addToNewPlaylist(const QString &name);
-    void changeCategory(const QString &category);
-    void duplicateSong();
+    // The context menu and the commands behind it and the two buttons.
+    CSongListCommands &commands() const { return *m_commands; }
     void setTagMode(bool tagMode);
     bool tagMode() const { return m_tagMode; }
+    // The collection's categories and tags, in its order.
+    QStringList categoryNames();
+    QStringList tagNames();
 
     QTableView *listView() const;
     CSortedListCtrl *sortedList() const { return m_list; }
@@ -168,15 +143,6 @@ private:
     void selectCurrentSong();
     void updateModeCaption();
     void updateDirectoryTip();
-    QStringList categoryNames();
-    QStringList tagNames();
-    QStringList playlistNames();
-    // The category a new song of the current filter goes to.
-    QString currentCategoryForNewSong() const;
-    bool isCurrentSong(const CSong &song) const;
-    void showProperties();
-    void promptNewPlaylist();
-    void promptNewTag();
 
     CSongs &m_songs;
     COptions &m_options;
@@ -186,6 +152,7 @@ private:
     CSortedListCtrl *m_list;
     CSongListModel *m_model;
     DirectoryWatch *m_watch;
+    std::unique_ptr<CSongListCommands> m_commands;
     QFont m_listFont;
     bool m_tagMode = false;
     bool m_hasUnfiled = false;

@@ -11,6 +11,7 @@
 #include "ui/FindDlg.h"
 #include "ui/KeyDialog.h"
 #include "ui/MelvaneDlg.h"
+#include "ui/SongListCommands.h"
 #include "ui/SongListDlg.h"
 #include "ui/SongViewDlg.h"
 
@@ -778,7 +779,7 @@ TEST_F(MelvaneDlgTest, AStoredCategoryThatIsGoneIsForgottenAtStart)
     EXPECT_EQ(listedTitles().size(), 2) << "every song is listed";
     EXPECT_EQ(options.cursongcategory, "");
     select("Loose");
-    w.songList()->duplicateSong();
+    w.songList()->commands().duplicateSong();
     EXPECT_FALSE(QDir(home.filePath("Songs/Gone")).exists()) << "the copy never revives the old category";
     EXPECT_EQ(songs.getCount(), 3);
 }
@@ -795,7 +796,7 @@ TEST_F(MelvaneDlgTest, TheViewLetsGoBeforeThePaneRescans)
     const CSong *heldDuringRescan = w.songView()->currentSong();
     QObject::connect(w.songList(), &CSongListDlg::rescanning, &w,
                      [&] { heldDuringRescan = w.songView()->currentSong(); });
-    w.songList()->onCommand(CSongListDlg::ModeCommand); // the mode button rescans inside the pane
+    w.songList()->commands().onCommand(CSongListCommands::ModeCommand); // the mode button rescans inside the pane
     EXPECT_EQ(heldDuringRescan, nullptr);
     settle();
     ASSERT_NE(w.songView()->currentSong(), nullptr);

@@ -5,6 +5,7 @@
 #include "support/TestHome.h"
 #include "ui/DirectoryWatch.h"
 #include "ui/NewPlaylistDlg.h"
+#include "ui/SongListCommands.h"
 #include "ui/SongListDlg.h"
 #include "ui/SongListModel.h"
 #include "ui/SortedListCtrl.h"
@@ -379,7 +380,7 @@ TEST_F(SongListDlgTest, TagToggleAddsToThoseWithoutThenRemovesFromAll)
     writeBand();
     openPane();
     selectTitles({"Alpha", "Bravo"});
-    pane->toggleTag("live");
+    pane->commands().toggleTag("live");
     const QString alpha = home.filePath("Songs/Rock/Alpha.pro");
     const QString bravo = home.filePath("Songs/Rock/Bravo.pro");
     EXPECT_EQ(readAll(bravo).count("{tag: live}"), 1);
@@ -387,7 +388,7 @@ TEST_F(SongListDlgTest, TagToggleAddsToThoseWithoutThenRemovesFromAll)
     EXPECT_EQ(comboTexts().at(0), "- All Songs - (4)");
 
     selectTitles({"Alpha", "Bravo"});
-    pane->toggleTag("live");
+    pane->commands().toggleTag("live");
     EXPECT_FALSE(readAll(alpha).contains("live"));
     EXPECT_FALSE(readAll(bravo).contains("live"));
     EXPECT_TRUE(readAll(home.filePath("Songs/Jazz/Charlie.pro")).contains("{tag: live}"));
@@ -399,14 +400,14 @@ TEST_F(SongListDlgTest, NewTagGoesToEverySelectedSongOnce)
     openPane();
     RecordingUserPrompt prompt;
     selectTitles({"Alpha", "Charlie"});
-    EXPECT_FALSE(pane->addNewTag("bad}tag"));
+    EXPECT_FALSE(pane->commands().addNewTag("bad}tag"));
     EXPECT_EQ(prompt.texts.size(), 1);
-    EXPECT_TRUE(pane->addNewTag("live"));
+    EXPECT_TRUE(pane->commands().addNewTag("live"));
     EXPECT_EQ(readAll(home.filePath("Songs/Rock/Alpha.pro")).count("{tag: live}"), 1);
     EXPECT_EQ(options.cursongtag, "live");
 
     selectTitles({"Delta"});
-    EXPECT_TRUE(pane->addNewTag("encore"));
+    EXPECT_TRUE(pane->commands().addNewTag("encore"));
     EXPECT_TRUE(readAll(home.filePath("Songs/Delta.pro")).contains("{tag: encore}"));
 }
 
@@ -423,7 +424,7 @@ TEST_F(SongListDlgTest, NewTagPromptTrimsTheName)
         prompt->edit()->setText("  encore \t");
         prompt->accept();
     });
-    pane->onCommand(CSongListDlg::NewTagCommand);
+    pane->commands().onCommand(CSongListCommands::NewTagCommand);
     EXPECT_EQ(caption, "New Tag");
     EXPECT_TRUE(readAll(home.filePath("Songs/Delta.pro")).contains("{tag: encore}\r\n") ||
                 readAll(home.filePath("Songs/Delta.pro")).endsWith("{tag: encore}"));
@@ -599,7 +600,7 @@ TEST_F(SongListDlgTest, ChangeCategoryMovesTheFilesAndFollowsTheCurrentSong)
     selectTitles({"Alpha", "Delta"});
     options.cursongpath = home.filePath("Songs/Delta.pro");
     // "Jazz" is the first category of the menu.
-    EXPECT_TRUE(pane->onCommand(CSongListDlg::FirstCategoryCommand + 0));
+    EXPECT_TRUE(pane->commands().onCommand(CSongListCommands::FirstCategoryCommand + 0));
     EXPECT_TRUE(QFile::exists(home.filePath("Songs/Jazz/Alpha - One.pro")));
     EXPECT_TRUE(QFile::exists(home.filePath("Songs/Jazz/Delta - Four.pro")));
     EXPECT_FALSE(QFile::exists(home.filePath("Songs/Delta.pro")));
@@ -613,7 +614,7 @@ TEST_F(SongListDlgTest, DuplicateGoesToTheCurrentCategoryOrTheTop)
     openPane();
     chooseFilter("Rock");
     pane->sortedList()->selectOnly(rowOf("Alpha"));
-    pane->duplicateSong();
+    pane->commands().duplicateSong();
     EXPECT_EQ(readAll(home.filePath("Songs/Rock/Alpha - One.pro")), readAll(home.filePath("Songs/Rock/Alpha.pro")));
     EXPECT_EQ(options.cursongpath, home.filePath("Songs/Rock/Alpha - One.pro"));
     EXPECT_EQ(pane->model()->rowCount(), 3);
@@ -621,7 +622,7 @@ TEST_F(SongListDlgTest, DuplicateGoesToTheCurrentCategoryOrTheTop)
     // The unfiled entry is no folder: the copy lands at the top level.
     chooseFilter(loadString(32873));
     pane->sortedList()->selectOnly(0);
-    pane->duplicateSong();
+    pane->commands().duplicateSong();
     EXPECT_TRUE(QFile::exists(home.filePath("Songs/Delta - Four.pro")));
     EXPECT_FALSE(QDir(home.filePath("Songs/- Unfiled -")).exists());
 }
@@ -632,11 +633,11 @@ TEST_F(SongListDlgTest, PlaylistsGetTheSelectedSongs)
     openPane();
     QSignalSpy added(pane.get(), &CSongListDlg::addedToPlaylist);
     selectTitles({"Alpha", "Delta"});
-    pane->addToNewPlaylist("Gig");
+    pane->commands().addToNewPlaylist("Gig");
     EXPECT_EQ(options.curplaylist, "Gig");
     EXPECT_EQ(readAll(home.filePath("Songs/Gig.lst")), "Gig\r\nAlpha - One\r\nDelta - Four\r\n");
     selectTitles({"Bravo"});
-    pane->onCommand(CSongListDlg::FirstPlaylistCommand + 0);
+    pane->commands().onCommand(CSongListCommands::FirstPlaylistCommand + 0);
     EXPECT_EQ(readAll(home.filePath("Songs/Gig.lst")), "Gig\r\nAlpha - One\r\nDelta - Four\r\nBravo - Two\r\n");
     EXPECT_EQ(added.size(), 2);
 }
@@ -647,9 +648,9 @@ TEST_F(SongListDlgTest, ContextMenuGreysAndChecks)
     writeSong("Rock/Sheet.pdf", "%PDF-1.4\n");
     openPane();
     selectTitles({"Alpha", "Delta"});
-    pane->addToNewPlaylist("Gig");
+    pane->commands().addToNewPlaylist("Gig");
     pane->sortedList()->selectOnly(rowOf("Alpha"));
-    std::unique_ptr<QMenu> menu = pane->createContextMenu();
+    std::unique_ptr<QMenu> menu = pane->commands().createContextMenu();
     ASSERT_TRUE(menu);
     auto find = [&](int id) -> QAction * {
         QList<QMenu *> menus{menu.get()};
@@ -662,26 +663,26 @@ TEST_F(SongListDlgTest, ContextMenuGreysAndChecks)
         }
         return nullptr;
     };
-    ASSERT_TRUE(find(CSongListDlg::DuplicateCommand));
-    EXPECT_TRUE(find(CSongListDlg::DuplicateCommand)->isEnabled());
-    EXPECT_TRUE(find(CSongListDlg::FirstPlaylistCommand)->isChecked());
+    ASSERT_TRUE(find(CSongListCommands::DuplicateCommand));
+    EXPECT_TRUE(find(CSongListCommands::DuplicateCommand)->isEnabled());
+    EXPECT_TRUE(find(CSongListCommands::FirstPlaylistCommand)->isChecked());
     // Categories: Jazz, Rock; Alpha's own is checked and greyed.
-    EXPECT_TRUE(find(CSongListDlg::FirstCategoryCommand)->isEnabled());
-    EXPECT_TRUE(find(CSongListDlg::FirstCategoryCommand + 1)->isChecked());
-    EXPECT_FALSE(find(CSongListDlg::FirstCategoryCommand + 1)->isEnabled());
+    EXPECT_TRUE(find(CSongListCommands::FirstCategoryCommand)->isEnabled());
+    EXPECT_TRUE(find(CSongListCommands::FirstCategoryCommand + 1)->isChecked());
+    EXPECT_FALSE(find(CSongListCommands::FirstCategoryCommand + 1)->isEnabled());
     // Tags: live, slow.
-    EXPECT_TRUE(find(CSongListDlg::FirstTagCommand)->isChecked());
-    EXPECT_FALSE(find(CSongListDlg::FirstTagCommand + 1)->isChecked());
-    EXPECT_TRUE(find(CSongListDlg::NewTagCommand));
+    EXPECT_TRUE(find(CSongListCommands::FirstTagCommand)->isChecked());
+    EXPECT_FALSE(find(CSongListCommands::FirstTagCommand + 1)->isChecked());
+    EXPECT_TRUE(find(CSongListCommands::NewTagCommand));
 
     pane->sortedList()->selectOnly(rowOf("Sheet"));
-    menu = pane->createContextMenu();
-    EXPECT_FALSE(find(CSongListDlg::DuplicateCommand)->isEnabled());
-    EXPECT_FALSE(find(CSongListDlg::FirstPlaylistCommand)->isChecked());
-    EXPECT_FALSE(qobject_cast<QWidget *>(find(CSongListDlg::NewTagCommand)->parent())->isEnabled());
+    menu = pane->commands().createContextMenu();
+    EXPECT_FALSE(find(CSongListCommands::DuplicateCommand)->isEnabled());
+    EXPECT_FALSE(find(CSongListCommands::FirstPlaylistCommand)->isChecked());
+    EXPECT_FALSE(qobject_cast<QWidget *>(find(CSongListCommands::NewTagCommand)->parent())->isEnabled());
 
     pane->listView()->clearSelection();
-    EXPECT_FALSE(pane->createContextMenu());
+    EXPECT_FALSE(pane->commands().createContextMenu());
 }
 
 TEST_F(SongListDlgTest, DragCarriesFileUrlsAndTheListMarker)
@@ -726,10 +727,10 @@ TEST_F(SongListDlgTest, OwnWritesBringNoRefreshOutsideChangesOne)
     QSignalSpy refreshes(pane.get(), &CSongListDlg::refreshSongs);
     ASSERT_TRUE(pane->directoryWatch().isWatching());
     selectTitles({"Alpha", "Delta"});
-    pane->toggleTag("encore");
-    pane->addToNewPlaylist("Gig");
+    pane->commands().toggleTag("encore");
+    pane->commands().addToNewPlaylist("Gig");
     selectTitles({"Bravo"});
-    pane->onCommand(CSongListDlg::FirstCategoryCommand + 0);
+    pane->commands().onCommand(CSongListCommands::FirstCategoryCommand + 0);
     pane->markAllSongs();
     EXPECT_FALSE(refreshes.wait(1200));
     EXPECT_TRUE(pane->directoryWatch().isWatching());

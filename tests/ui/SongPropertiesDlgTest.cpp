@@ -2,6 +2,7 @@
 #include "platform/UserPrompt.h"
 #include "settings/Options.h"
 #include "support/TestHome.h"
+#include "ui/SongListCommands.h"
 #include "ui/SongListDlg.h"
 #include "ui/SongPropertiesDlg.h"
 
@@ -114,7 +115,7 @@ TEST_F(SongPropertiesDlgTest, PaneRefillsAfterAMove)
         dialog->categoryCombo()->setEditText("Ballads");
         dialog->accept();
     });
-    pane.onCommand(CSongListDlg::PropertiesCommand);
+    pane.commands().onCommand(CSongListCommands::PropertiesCommand);
     EXPECT_TRUE(QFile::exists(home.filePath("Songs/Ballads/Tune - Live.pro")));
     EXPECT_EQ(options.cursongpath, home.filePath("Songs/Ballads/Tune - Live.pro"));
     // Rock is empty now: the list falls back to all songs.

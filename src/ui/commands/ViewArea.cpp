@@ -1,0 +1,139 @@
+#include "ui/commands/ViewArea.h"
+
+#include "CommandIds.h"
+#include "settings/Options.h"
+#include "ui/AutoScrollDlg.h"
+#include "ui/CommandRouter.h"
+#include "ui/SongViewDlg.h"
+#include "ui/commands/CommandContext.h"
+
+CViewArea::CViewArea(CCommandContext &context, CCommandRouter &router, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_options(context.options())
+    , m_view(context.songView())
+{
+    registerZoomCommands(router);
+    registerDisplayCommands(router);
+    registerAutoScrollCommands(router);
+}
+
+void CViewArea::registerZoomCommands(CCommandRouter &router)
+{
+    const auto whenNotAutoZoomed = [this](int) { return !m_context.viewVisible() || m_options.autozoom == 0; };
+    router.add(ID_ZOOM_PLUS, {.run = [this](int) { zoom(1); }, .enabled = whenNotAutoZoomed});
+    router.add(ID_ZOOM_MINUS, {.run = [this](int) { zoom(-1); }, .enabled = whenNotAutoZoomed});
+    router.add(ID_ZOOM_NORMAL, {.run = [this](int) { zoomNormal(); },
+                                .enabled = [this](int) {
+                                    return m_context.viewVisible()
+                                               ? (m_options.scaleview != 0 || m_options.autozoom != 0)
+                                               : m_options.scaleeditview != 0;
+                                }});
+    router.add(ID_AUTOZOOM, {.run = [this](int) {
+                                 m_options.autozoom = !m_options.autozoom;
+                                 m_view->relayout();
+                             },
+                             .checked = [this](int) { return m_options.autozoom != 0; }});
+}
+
+void CViewArea::registerDisplayCommands(CCommandRouter &router)
+{
+    const auto toggle = [this](int id) { toggleDisplay(id); };
+    const struct {
+        int commandId;
+        CCommandRouter::Rule checked;
+    } toggles[] = {
+        {ID_HIDE_CHORDS, [this](int) { return m_options.showChords == 0; }},
+        {ID_HIDE_LYRICS, [this](int) { return m_options.showLyrics == 0; }},
+        {ID_INLINE_CHORDS, [this](int) { return m_options.inlinechords != 0; }},
+        {ID_MARK_CHORDS_BRACKETS, [this](int) { return m_options.markChordsWithBrackets != 0; }},
+        {ID_CHORD_DIAGRAMS, [this](int) { return m_options.showChordDiagrams != 0; }},
+        {ID_CENTER_TITLE, [this](int) { return m_options.leftAlignedTitle == 0; }},
+        {ID_CENTER_NARROW, [this](int) { return m_options.centerNarrowSongs != 0; }},
+    };
+    for (const auto &item : toggles)
+        router.add(item.commandId, {.run = toggle, .checked = item.checked});
+}
+
+void CViewArea::registerAutoScrollCommands(CCommandRouter &router)
+{
+    const auto enabled = [this](int id) { return autoScrollCommandEnabled(id); };
+    router.add(ID_AUTO_SCROLL, {.run = [this](int) { toggleAutoScrollWindow(); }, .enabled = enabled});
+    router.add(ID_AUTOSCROLL_START, {.run = [this](int) { m_view->startAutoScroll(); }, .enabled = enabled});
+    router.add(ID_AUTOSCROLL_PAUSE, {.run = [this](int) { m_view->stopAutoScroll(); }, .enabled = enabled});
+}
+
+bool CViewArea::autoScrollCommandEnabled(int id) const
+{
+    // Auto-zoom fits the song to the window: there is nothing to scroll.
+    const bool scrollable = m_context.viewVisible() && m_context.shownTextSong() && m_options.autozoom == 0;
+    if (id == ID_AUTOSCROLL_START)
+        return scrollable && !m_view->isAutoScrolling();
+    if (id == ID_AUTOSCROLL_PAUSE)
+        return scrollable && m_view->isAutoScrolling();
+    return scrollable;
+}
+
+// F5: hides the auto-scroll window (which stops scrolling), or shows it and
+// starts scrolling.
+void CViewArea::toggleAutoScrollWindow()
+{
+    if (!m_autoScroll) {
+        m_autoScroll = new CAutoScrollDlg(m_options, *m_view, m_context.mainWindow());
+        m_autoScroll->setTempo(m_view->tempo());
+    }
+    if (m_autoScroll->isVisible()) {
+        m_autoScroll->hide();
+        return;
+    }
+    m_autoScroll->show();
+    m_autoScroll->raise();
+    m_autoScroll->activateWindow();
+    m_autoScroll->start();
+}
+
+void CViewArea::toggleDisplay(int id)
+{
+    switch (id) {
+    case ID_HIDE_CHORDS:
+        m_options.showChords = !m_options.showChords;
+        // Chords and lyrics are never hidden together.
+        if (!m_options.showChords)
+            m_options.showLyrics = 1;
+        break;
+    case ID_HIDE_LYRICS:
+        m_options.showLyrics = !m_options.showLyrics;
+        if (!m_options.showLyrics)
+            m_options.showChords = 1;
+        break;
+    case ID_INLINE_CHORDS: m_options.inlinechords = !m_options.inlinechords; break;
+    case ID_MARK_CHORDS_BRACKETS: m_options.markChordsWithBrackets = !m_options.markChordsWithBrackets; break;
+    case ID_CHORD_DIAGRAMS: m_options.showChordDiagrams = !m_options.showChordDiagrams; break;
+    case ID_CENTER_TITLE: m_options.leftAlignedTitle = !m_options.leftAlignedTitle; break;
+    case ID_CENTER_NARROW: m_options.centerNarrowSongs = !m_options.centerNarrowSongs; break;
+    default: return;
+    }
+    if (m_context.viewVisible())
+        m_view->relayout();
+}
+
+void CViewArea::zoom(int delta)
+{
+    if (m_context.viewVisible()) {
+        m_options.scaleview += delta;
+        m_view->relayout();
+    } else {
+        m_options.scaleeditview += delta;
+    }
+}
+
+void CViewArea::zoomNormal()
+{
+    if (m_context.viewVisible()) {
+        m_options.scaleview = 0;
+        m_options.autozoom = 0;
+    } else {
+        m_options.scaleeditview = 0;
+    }
+    m_view->relayout();
+}
