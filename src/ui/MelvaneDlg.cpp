@@ -8,6 +8,7 @@
 #include "platform/Trace.h"
 #include "settings/Options.h"
 #include "ui/CommandActions.h"
+#include "ui/PageColumns.h"
 #include "ui/SongListDlg.h"
 #include "ui/SongViewDlg.h"
 #include "ui/ToolBarIcons.h"
@@ -22,7 +23,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
@@ -33,9 +33,7 @@
 
 namespace {
 
-constexpr int splitterHandle = 5;
 constexpr int inset = 5;
-constexpr int minimumSide = 150;
 
 bool isInside(const QWidget *widget, const QWidget *container)
 {
@@ -70,7 +68,7 @@ CMelvaneDlg::CMelvaneDlg(COptions &options, CSongs &songs, CInstruments &instrum
     layout->setSpacing(10);
     layout->setMenuBar(m_menuBar);
     layout->addWidget(m_toolBar);
-    layout->addWidget(m_splitter, 1);
+    layout->addWidget(m_columns, 1);
 
     // Enabled states and check marks that follow the settings from the start.
     updateCommandStates();
@@ -96,45 +94,26 @@ CMelvaneDlg::~CMelvaneDlg()
 
 void CMelvaneDlg::createColumns()
 {
-    m_splitter = new QSplitter(Qt::Horizontal, this);
-    m_splitter->setHandleWidth(splitterHandle);
-    m_splitter->setChildrenCollapsible(false);
-
     QFont tabFont = font();
     if (!m_options.listfont.fontName.isEmpty())
         tabFont = QFont(m_options.listfont.fontName, m_options.listfont.size);
-
-    // Each column keeps 5 pixels off the splitter's line.
-    auto makeColumn = [&](QStackedWidget **pages, QTabBar **tabs, int leftGap, int rightGap) {
-        auto *column = new QWidget(m_splitter);
-        auto *layout = new QVBoxLayout(column);
-        layout->setContentsMargins(leftGap, 0, rightGap, 0);
-        layout->setSpacing(5);
-        *pages = new QStackedWidget(column);
-        *tabs = new QTabBar(column);
-        (*tabs)->setShape(QTabBar::RoundedSouth);
-        (*tabs)->setDrawBase(false);
-        (*tabs)->setFont(tabFont);
-        layout->addWidget(*pages, 1);
-        layout->addWidget(*tabs, 0, Qt::AlignLeft);
-        return column;
-    };
+    m_columns = new CPageColumns(tabFont, this);
 
     // Left: the song list; the playlists join as a second page later.
-    m_leftColumn = makeColumn(&m_leftPages, &m_leftTabs, 0, inset);
+    m_columns->addColumn(CPageColumns::Left);
+    m_leftPages = m_columns->pages(CPageColumns::Left);
+    m_leftTabs = m_columns->tabs(CPageColumns::Left);
     m_songList = new CSongListDlg(m_songs, m_options, m_leftPages);
     m_songList->saveEditedSong = [this] { return saveEditedSong(); };
-    m_leftPages->addWidget(m_songList);
-    m_leftTabs->addTab(loadString(17));
-    m_leftTabs->setTabToolTip(0, loadString(21));
+    m_columns->addPage(CPageColumns::Left, m_songList, loadString(17), loadString(21));
 
     // Right: the song view; the editor joins as a second page later.
-    QWidget *rightColumn = makeColumn(&m_rightPages, &m_rightTabs, inset, 0);
+    m_columns->addColumn(CPageColumns::Right);
+    m_rightPages = m_columns->pages(CPageColumns::Right);
+    m_rightTabs = m_columns->tabs(CPageColumns::Right);
     m_view = new CSongViewDlg(m_options, m_instruments, m_chords, m_rightPages);
     m_view->isFullScreen = [this] { return m_fullScreen; };
-    m_rightPages->addWidget(m_view);
-    m_rightTabs->addTab(loadString(19));
-    m_rightTabs->setTabToolTip(0, loadString(23));
+    m_columns->addPage(CPageColumns::Right, m_view, loadString(19), loadString(23));
 
     connect(m_leftTabs, &QTabBar::currentChanged, this, &CMelvaneDlg::leftPageChanged);
     connect(m_rightTabs, &QTabBar::currentChanged, this, &CMelvaneDlg::rightPageChanged);
@@ -147,25 +126,7 @@ void CMelvaneDlg::createColumns()
     connect(m_songList, &CSongListDlg::selectionChanged, this, &CMelvaneDlg::listSelectionChanged);
     connect(m_songList, &CSongListDlg::mainWindowCommand, this, &CMelvaneDlg::onCommand, Qt::QueuedConnection);
     connect(m_view, &CSongViewDlg::commandRequested, this, &CMelvaneDlg::onCommand);
-
-    // Each side keeps at least 150 pixels: the left one measured from the
-    // window's edge, so the bar's left edge never comes before x = 150.
-    // The pages' own wishes must not widen that.
-    m_leftColumn->setMinimumWidth(minimumSide - inset);
-    m_leftPages->setMinimumWidth(minimumSide - 2 * inset);
-    rightColumn->setMinimumWidth(minimumSide);
-    m_rightPages->setMinimumWidth(minimumSide - inset);
-    // A thin line in the middle of the bar shows where to drag; styled on
-    // the bar alone, so the panes keep the plain style.
-    m_splitter->handle(1)->setAttribute(Qt::WA_StyledBackground);
-    m_splitter->handle(1)->setStyleSheet(QStringLiteral(
-        "QSplitterHandle { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0.39 transparent,"
-        " stop:0.4 #a0a0a0, stop:0.6 #a0a0a0, stop:0.61 transparent); }"));
-    m_splitter->setStretchFactor(0, 0);
-    m_splitter->setStretchFactor(1, 1);
-    m_xsplitter = qMax(m_options.xsplitter, minimumSide);
-    m_splitter->setSizes({m_xsplitter - inset, qMax(minimumSide, m_options.cx - m_xsplitter - splitterHandle - inset)});
-    connect(m_splitter, &QSplitter::splitterMoved, this, [this] { m_xsplitter = splitterPosition(); });
+    m_columns->arrange(m_options.xsplitter, m_options.cx);
 
     // The application scanned the song folder a moment ago: fill the list
     // from that scan instead of scanning 50,000 files a second time. The
@@ -218,15 +179,12 @@ void CMelvaneDlg::storePlacement()
     if (m_fullScreen)
         toggleFullScreen();
     storeWindowPlacement(*this, m_options);
-    m_options.xsplitter = m_songListShown ? splitterPosition() : m_xsplitter;
+    m_options.xsplitter = splitterPosition();
 }
 
 int CMelvaneDlg::splitterPosition() const
 {
-    const QList<int> sizes = m_splitter->sizes();
-    if (sizes.isEmpty() || !m_leftColumn->isVisibleTo(this))
-        return m_xsplitter;
-    return m_splitter->geometry().x() + sizes.first();
+    return m_columns->position();
 }
 
 void CMelvaneDlg::showEvent(QShowEvent *event)
@@ -327,14 +285,12 @@ void CMelvaneDlg::toggleSongList()
 {
     m_songListShown = !m_songListShown;
     if (!m_songListShown) {
-        m_xsplitter = splitterPosition();
-        m_leftColumn->hide();
+        m_columns->hideLeft();
         m_view->focusCanvas();
     } else {
         const int steps = m_view->getTransposition();
         m_view->setSong(nullptr);
-        m_leftColumn->show();
-        m_splitter->setSizes({m_xsplitter - inset, m_splitter->width() - m_xsplitter});
+        m_columns->showLeft();
         selectPage(LeftTabs, m_leftTabs->currentIndex());
         // After the song list's own selection has arrived.
         if (steps != 0)

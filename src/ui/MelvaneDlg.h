@@ -10,6 +10,7 @@
 
 class CChords;
 class CInstruments;
+class CPageColumns;
 class COptions;
 class CSong;
 class CSongListDlg;
@@ -19,7 +20,6 @@ class CTransposeArea;
 class QAction;
 class QMenu;
 class QMenuBar;
-class QSplitter;
 class QStackedWidget;
 class QTabBar;
 class QToolBar;
@@ -141,8 +141,7 @@ private:
 
     QMenuBar *m_menuBar = nullptr;
     QToolBar *m_toolBar = nullptr;
-    QSplitter *m_splitter = nullptr;
-    QWidget *m_leftColumn = nullptr;
+    CPageColumns *m_columns = nullptr;
     QTabBar *m_leftTabs = nullptr;
     QTabBar *m_rightTabs = nullptr;
     QStackedWidget *m_leftPages = nullptr;
@@ -153,5 +152,4 @@ private:
     bool m_songListShown = true;
     bool m_fullScreen = false;
     bool m_wasMaximized = false;
-    int m_xsplitter = 0;
 };
