@@ -442,4 +442,3 @@ void CMelvaneDlg::onCommand(int id)
         MV_TRACE("Command %d has no handler", id);
     updateCommandStates();
 }
-

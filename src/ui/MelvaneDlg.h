@@ -60,6 +60,7 @@ public:
     // A song of the collection (or none for -1 or a stale index) becomes
     // the shown one. `focusTarget` 1 keeps the focus in the song list.
     void onSongSelected(int index, int focusTarget);
+    // The song folder changed on disk: scan again and fill the list.
     void onRefreshSongs() override;
     // There is no editor yet, so there is never anything to save.
     bool saveEditedSong() override;

@@ -88,7 +88,7 @@ public:
     void stopDirectoryWatch();
     DirectoryWatch &directoryWatch() const { return *m_watch; }
 
-    // The context menu and the commands behind it and the two buttons.
+    // The pane's commands: its context menu, the prompts behind it, its two buttons.
     CSongListCommands &commands() const { return *m_commands; }
     void setTagMode(bool tagMode);
     bool tagMode() const { return m_tagMode; }
