@@ -211,6 +211,13 @@ void CMelvaneDlg::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // Enter is for the control that has the focus; what it leaves over is
+    // nobody's. A dialog would press its default button with it, and the
+    // panes' buttons are not meant as one.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 

@@ -68,6 +68,10 @@ CSongListDlg::CSongListDlg(CSongs &songs, COptions &options, QWidget *parent)
 {
     m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_combo->setMinimumContentsLength(4);
+    // Inside the main window's dialog the buttons would otherwise take Enter
+    // pressed anywhere in the window.
+    m_modeButton->setAutoDefault(false);
+    m_dirButton->setAutoDefault(false);
     m_dirButton->setFixedWidth(m_dirButton->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
 
     auto *top = new QHBoxLayout;

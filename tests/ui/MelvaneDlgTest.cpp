@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
@@ -417,6 +418,51 @@ TEST_F(MelvaneDlgTest, EscapeLeavesFullScreenButNeverCloses)
     EXPECT_FALSE(w.isFullScreenShown());
     QTest::keyClick(&w, Qt::Key_Escape);
     EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(MelvaneDlgTest, EnterNeitherFlipsTheListModeNorChangesTheSong)
+{
+    // Enter in the view or the list used to press the list's mode button as
+    // the window's default button: the list flipped to tags and rescanned.
+    addSong("A.pro", "{title:A}\n{tag:live}\n[C]Words\n");
+    addSong("B.pro", "{title:B}\n[G]Words\n");
+    CMelvaneDlg &w = start();
+    select("B");
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QSignalSpy rescans(w.songList(), &CSongListDlg::rescanning);
+    CSong *shown = w.songView()->currentSong();
+    ASSERT_NE(shown, nullptr);
+    w.songView()->focusCanvas();
+    QWidget *canvas = QApplication::focusWidget();
+    ASSERT_TRUE(w.songView()->isAncestorOf(canvas));
+    const struct {
+        QWidget *target;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } presses[] = {
+        {canvas, Qt::Key_Return, Qt::NoModifier},
+        {canvas, Qt::Key_Enter, Qt::KeypadModifier},
+        {w.songList()->listView(), Qt::Key_Return, Qt::NoModifier},
+        {w.songList()->listView(), Qt::Key_Enter, Qt::KeypadModifier},
+        {w.songList()->filterCombo(), Qt::Key_Return, Qt::NoModifier},
+    };
+    for (const auto &press : presses) {
+        press.target->setFocus();
+        QTest::keyClick(press.target, press.key, press.modifiers);
+        settle();
+        const QString where = press.target->metaObject()->className();
+        EXPECT_FALSE(w.songList()->tagMode()) << where.toStdString() << " " << press.key;
+        EXPECT_EQ(rescans.size(), 0) << where.toStdString() << " " << press.key;
+        EXPECT_EQ(w.songView()->currentSong(), shown) << where.toStdString() << " " << press.key;
+    }
+    EXPECT_FALSE(w.isFullScreenShown());
+
+    // With Ctrl it is still the full-screen key.
+    QTest::keyClick(canvas, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(w.isFullScreenShown());
+    QTest::keyClick(canvas, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_FALSE(w.isFullScreenShown());
 }
 
 // Pictures of the window over part of the shared corpus, for a look by eye:
