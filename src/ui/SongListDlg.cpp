@@ -224,6 +224,12 @@ void CSongListDlg::onComboChanged(int index)
 
 void CSongListDlg::applySortSettings()
 {
+    // The time column has no sort type: its sort is kept beside the settings.
+    if (m_sortedByTime && m_options.showTimeColumn != 0) {
+        m_list->sortColumn = CSongListModel::TimeColumn;
+        m_list->sortAscending = m_options.sortreverse == 0;
+        return;
+    }
     switch (m_options.sorttype) {
     case 1:
         m_list->sortColumn = CSongListModel::SubtitleColumn;
@@ -287,6 +293,12 @@ void CSongListDlg::fillSongList()
     selectCurrentSong();
 }
 
+void CSongListDlg::sortBySettings()
+{
+    m_sortedByTime = false;
+    fillSongList();
+}
+
 void CSongListDlg::selectCurrentSong()
 {
     int row = 0;
@@ -326,6 +338,7 @@ void CSongListDlg::onSelectionChanged()
 
 void CSongListDlg::onHeaderSorted(int column)
 {
+    m_sortedByTime = column == CSongListModel::TimeColumn;
     switch (column) {
     case CSongListModel::TitleColumn:
         m_options.sorttype = 0;
@@ -459,9 +472,17 @@ void CSongListDlg::selectPastSelection()
         m_list->selectOnly(selected.first() - 1);
 }
 
-void CSongListDlg::updateKeyColumn()
+void CSongListDlg::songWritten(const CSong &song)
 {
-    m_model->rowChanged(m_list->firstSelectedRow());
+    // The song itself, not the first selected row: with several rows
+    // selected the view may show another one.
+    const std::vector<int> &rows = m_model->rows();
+    for (size_t row = 0; row < rows.size(); ++row) {
+        if (&m_songs.getSong(rows[row]) == &song) {
+            m_model->rowChanged(int(row));
+            return;
+        }
+    }
 }
 
 QString CSongListDlg::selectionText() const

@@ -45,6 +45,9 @@ public:
     // Fills the rows with the songs the combo selects, in the order of
     // sorttype and sortreverse, and selects the current song (cursongpath).
     void fillSongList();
+    // The sort settings were chosen anew (the sort commands): fills the rows
+    // in their order, also after a sort by the time column.
+    void sortBySettings();
     // Fills the combo of the current mode and the list from the collection
     // as it stands, without a rescan (after a scan made by someone else).
     void refill();
@@ -73,8 +76,9 @@ public:
     // that follows selected songs about to go.
     void selectPastSelection();
 
-    // The selected song's key changed (a transposition, a new key).
-    void updateKeyColumn();
+    // A command wrote the song's metadata (key, time, capo): its row shows
+    // the new values at once and sorts by them from the next sort on.
+    void songWritten(const CSong &song);
     // One line per selected song, as the columns show it.
     QString selectionText() const;
     void copySelectionToClipboard();
@@ -157,6 +161,9 @@ private:
     bool m_tagMode = false;
     bool m_hasUnfiled = false;
     bool m_filling = false;
+    // The time column's header sorted the rows last. sorttype cannot say so,
+    // and the sort must outlive refills until another sort is chosen.
+    bool m_sortedByTime = false;
     int m_announcedSong = -1; // collection index of the last songSelected
     bool m_settingWidths = false;
 };

@@ -7,12 +7,15 @@
 #include "platform/UserPrompt.h"
 #include "settings/Options.h"
 #include "support/TestHome.h"
+#include "ui/AutoScrollDlg.h"
 #include "ui/DesktopMetrics.h"
+#include "ui/DirectoryWatch.h"
 #include "ui/FindDlg.h"
 #include "ui/KeyDialog.h"
 #include "ui/MelvaneDlg.h"
 #include "ui/SongListCommands.h"
 #include "ui/SongListDlg.h"
+#include "ui/SongListModel.h"
 #include "ui/SongViewDlg.h"
 
 #include <QAction>
@@ -24,6 +27,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -39,6 +44,7 @@
 #include <QToolBar>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -86,6 +92,25 @@ protected:
     void select(const QString &title)
     {
         window->songList()->showSong(indexOf(title));
+        settle();
+    }
+
+    // The titles of the listed rows, joined by commas.
+    std::string listOrder() const { return listedTitles().join(u',').toStdString(); }
+
+    QString cell(const QString &title, int column) const
+    {
+        const QAbstractItemModel *model = window->songList()->listView()->model();
+        const int row = int(listedTitles().indexOf(title));
+        return row < 0 ? QStringLiteral("(not listed)") : model->index(row, column).data().toString();
+    }
+
+    void clickHeader(int column)
+    {
+        QHeaderView *header = window->songList()->listView()->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                                 header->height() / 2));
         settle();
     }
 
@@ -937,4 +962,80 @@ TEST_F(MelvaneDlgTest, CapoGoesOnTheShownSongOfASelection)
     EXPECT_TRUE(readAll(shown).contains("{Capo: 2}")) << readAll(shown).toStdString();
     EXPECT_FALSE(readAll(first).toLower().contains("capo")) << "the first selected row is not the song shown";
     EXPECT_TRUE(w.action(ID_CAPO_NONE + 2)->isChecked());
+}
+
+TEST_F(MelvaneDlgTest, TheListShowsAndSortsByWhatACommandWrote)
+{
+    // After auto-scroll's Save or Set Key the list kept showing the old time
+    // or key until a refresh, and sorted by the old values.
+    addSong("A.pro", "{title:A}\n{key:C}\n{time:1:00}\n[C]Words\n");
+    addSong("B.pro", "{title:B}\n{key:D}\n{time:2:00}\n[D]Words\n");
+    addSong("C.pro", "{title:C}\n{key:E}\n{time:3:00}\n[E]Words\n");
+    CMelvaneDlg &w = start();
+    select("A");
+    const QAbstractItemModel *model = w.songList()->listView()->model();
+    clickHeader(CSongListModel::TimeColumn);
+    ASSERT_EQ(listOrder(), "A,B,C");
+
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    const int stops = w.songList()->directoryWatch().pendingStops();
+    w.onCommand(ID_AUTO_SCROLL);
+    ASSERT_NE(w.autoScrollWindow(), nullptr);
+    w.autoScrollWindow()->setTime(245);
+    ASSERT_TRUE(w.autoScrollWindow()->saveTime());
+    w.autoScrollWindow()->hide();
+    settle();
+    EXPECT_EQ(cell("A", CSongListModel::TimeColumn), "4:05");
+    const QModelIndex timeOfA = model->index(int(listedTitles().indexOf("A")), CSongListModel::TimeColumn);
+    bool redrawn = false;
+    for (const QList<QVariant> &change : changed) {
+        const QModelIndex first = change.at(0).toModelIndex();
+        const QModelIndex last = change.at(1).toModelIndex();
+        redrawn = redrawn || QItemSelectionRange(first, last).contains(timeOfA);
+    }
+    EXPECT_TRUE(redrawn) << "the list draws the new time";
+    EXPECT_EQ(w.songList()->directoryWatch().pendingStops(), stops) << "the watch runs again";
+    clickHeader(CSongListModel::TimeColumn);
+    EXPECT_EQ(listOrder(), "A,C,B") << "longest first, by the new time";
+
+    select("A");
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<CKeyDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->keyEdit()->setText("F");
+        dialog->accept();
+    });
+    w.onCommand(ID_SET_KEY);
+    settle();
+    EXPECT_EQ(cell("A", CSongListModel::KeyColumn), "F");
+    clickHeader(CSongListModel::KeyColumn);
+    EXPECT_EQ(listOrder(), "B,C,A");
+}
+
+TEST_F(MelvaneDlgTest, TimeSortSurvivesDeletingUntilASortCommand)
+{
+    // Deleting a song fell back from a Time column sort to the title order.
+    addSong("A.pro", "{title:A}\n{key:E}\n{time:3:00}\n");
+    addSong("B.pro", "{title:B}\n{key:C}\n{time:1:00}\n");
+    addSong("C.pro", "{title:C}\n{key:F}\n{time:2:00}\n");
+    addSong("D.pro", "{title:D}\n{key:D}\n{time:4:00}\n");
+    CMelvaneDlg &w = start();
+    clickHeader(CSongListModel::TimeColumn);
+    clickHeader(CSongListModel::TimeColumn);
+    ASSERT_EQ(listOrder(), "D,A,C,B");
+    select("C");
+    RecordingUserPrompt prompt;
+    w.onCommand(ID_DELETE_SONGS);
+    settle();
+    EXPECT_EQ(listOrder(), "D,A,B");
+    w.onCommand(ID_REFRESH);
+    settle();
+    EXPECT_EQ(listOrder(), "D,A,B");
+
+    w.onCommand(ID_SORT_KEY);
+    EXPECT_EQ(listOrder(), "B,D,A");
+    EXPECT_TRUE(w.action(ID_SORT_KEY)->isChecked());
+    w.onCommand(ID_REFRESH);
+    settle();
+    EXPECT_EQ(listOrder(), "B,D,A");
 }

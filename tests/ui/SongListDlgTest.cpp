@@ -26,7 +26,9 @@
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -120,6 +122,15 @@ protected:
         const int index = pane->filterCombo()->findData(name);
         ASSERT_GE(index, 0) << name.toStdString();
         pane->filterCombo()->setCurrentIndex(index);
+    }
+
+    // Clicks a column header of the shown pane.
+    void clickHeader(int column)
+    {
+        QHeaderView *header = pane->listView()->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                                 header->height() / 2));
     }
 
     COptions options;
@@ -771,4 +782,49 @@ TEST_F(SongListDlgTest, PlayingTimesSortByLength)
     pane->sortedList()->sortAscending = false;
     pane->sortedList()->sortByStoredColumn();
     EXPECT_EQ(listedTitles(), QStringList({"Long", "Middle", "Short", "None"}));
+}
+
+TEST_F(SongListDlgTest, EveryColumnsSortSurvivesARefresh)
+{
+    // A sort by the Time column fell back to the title order on every
+    // refresh, while the other columns kept theirs.
+    writeSong("a.pro", songText("Alpha", "Zulu", "D", "2:00"));
+    writeSong("b.pro", songText("Bravo", "Xray", "A", "10:00"));
+    writeSong("c.pro", songText("Charlie", "Yankee", "F", "1:00"));
+    openPane();
+    pane->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+    const QHeaderView *header = pane->listView()->horizontalHeader();
+    const auto order = [this] { return listedTitles().join(',').toStdString(); };
+    const struct {
+        int column;
+        QStringList ascending;
+    } cases[] = {
+        {CSongListModel::SubtitleColumn, {"Bravo", "Charlie", "Alpha"}},
+        {CSongListModel::TimeColumn, {"Charlie", "Alpha", "Bravo"}},
+        {CSongListModel::KeyColumn, {"Bravo", "Alpha", "Charlie"}},
+        {CSongListModel::TimeColumn, {"Charlie", "Alpha", "Bravo"}},
+        {CSongListModel::TitleColumn, {"Alpha", "Bravo", "Charlie"}},
+    };
+    for (const auto &c : cases) {
+        QStringList descending = c.ascending;
+        std::reverse(descending.begin(), descending.end());
+        for (const QStringList &expected : {c.ascending, descending}) {
+            clickHeader(c.column);
+            ASSERT_EQ(order(), expected.join(',').toStdString()) << c.column;
+            pane->refresh();
+            EXPECT_EQ(order(), expected.join(',').toStdString()) << "after a refresh, column " << c.column;
+            EXPECT_EQ(header->sortIndicatorSection(), c.column);
+            EXPECT_EQ(header->sortIndicatorOrder() == Qt::AscendingOrder, expected == c.ascending) << c.column;
+        }
+    }
+
+    // A sort chosen by its settings again takes over from the Time column.
+    clickHeader(CSongListModel::TimeColumn);
+    options.sorttype = 3;
+    options.sortreverse = 0;
+    pane->sortBySettings();
+    EXPECT_EQ(order(), "Bravo,Alpha,Charlie");
+    pane->refresh();
+    EXPECT_EQ(order(), "Bravo,Alpha,Charlie");
 }

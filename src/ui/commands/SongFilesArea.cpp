@@ -109,7 +109,7 @@ void CSongFilesArea::sortBy(int sortType)
     } else {
         m_options.sortreverse = !m_options.sortreverse;
     }
-    m_songList->fillSongList();
+    m_songList->sortBySettings();
 }
 
 // The list sorts by a header click too, outside any command.

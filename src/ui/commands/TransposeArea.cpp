@@ -175,7 +175,7 @@ void CTransposeArea::saveTransposed()
     m_view->setAccidentals(false, false);
     m_view->setTransposition(0);
     m_view->relayout();
-    m_songList->updateKeyColumn();
+    m_songList->songWritten(*song);
 }
 
 void CTransposeArea::setCapo(int fret)
@@ -194,6 +194,7 @@ void CTransposeArea::setCapo(int fret)
     song->setCapo(fret);
     song->save();
     m_songList->startDirectoryWatch();
+    m_songList->songWritten(*song);
     if (m_context.viewVisible() && m_view->currentSong() == song)
         m_view->setCapo(fret);
 }

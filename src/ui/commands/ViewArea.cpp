@@ -2,10 +2,14 @@
 
 #include "CommandIds.h"
 #include "settings/Options.h"
+#include "song/Song.h"
 #include "ui/AutoScrollDlg.h"
 #include "ui/CommandRouter.h"
+#include "ui/SongListDlg.h"
 #include "ui/SongViewDlg.h"
 #include "ui/commands/CommandContext.h"
+
+#include <QTimer>
 
 CViewArea::CViewArea(CCommandContext &context, CCommandRouter &router, QObject *parent)
     : QObject(parent)
@@ -81,6 +85,7 @@ void CViewArea::toggleAutoScrollWindow()
     if (!m_autoScroll) {
         m_autoScroll = new CAutoScrollDlg(m_options, *m_view, m_context.mainWindow());
         m_autoScroll->setTempo(m_view->tempo());
+        connectTimeSaving();
     }
     if (m_autoScroll->isVisible()) {
         m_autoScroll->hide();
@@ -90,6 +95,20 @@ void CViewArea::toggleAutoScrollWindow()
     m_autoScroll->raise();
     m_autoScroll->activateWindow();
     m_autoScroll->start();
+}
+
+// The window's Save writes the playing time into the song file.
+void CViewArea::connectTimeSaving()
+{
+    CSongListDlg *songList = m_context.songList();
+    connect(m_autoScroll, &CAutoScrollDlg::aboutToSaveTime, songList, [songList] {
+        // The watch resumes once the save is over, whether it worked or not.
+        songList->stopDirectoryWatch();
+        QTimer::singleShot(0, songList, &CSongListDlg::startDirectoryWatch);
+    });
+    connect(m_autoScroll, &CAutoScrollDlg::timeSaved, songList, [songList](CSong *song) {
+        songList->songWritten(*song);
+    });
 }
 
 void CViewArea::toggleDisplay(int id)

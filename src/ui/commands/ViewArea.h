@@ -27,6 +27,7 @@ private:
     void registerDisplayCommands(CCommandRouter &router);
     void registerAutoScrollCommands(CCommandRouter &router);
     void toggleAutoScrollWindow();
+    void connectTimeSaving();
     bool autoScrollCommandEnabled(int commandId) const;
     void toggleDisplay(int commandId);
     void zoom(int delta);
