@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 
 #include <cerrno>
 
@@ -342,10 +343,8 @@ qsizetype CSong::headerEnd() const
     const QString text = getText();
     for (const char16_t *name : {u"subtitle", u"st", u"title", u"t"}) {
         const qsizetype at = findDirective(text, QStringView(name));
-        if (at < 0)
-            continue;
-        const qsizetype close = text.indexOf(u'}', at);
-        return close < 0 ? text.size() : close + 1;
+        if (at >= 0)
+            return directiveEnd(text, at);
     }
     return text.size();
 }
@@ -482,14 +481,19 @@ QStringList CSong::getTags() const
     const QString text = getText();
     const QStringView marker = u"{tag:";
     QStringList tags;
-    for (qsizetype at = findExact(text, marker, 0); at >= 0; at = findExact(text, marker, at + marker.size())) {
-        const qsizetype start = at + marker.size();
-        const qsizetype close = text.indexOf(u'}', start);
-        if (close < 0)
-            break;
-        const QString tag = trimmed(QStringView(text).sliced(start, close - start));
-        if (!tags.contains(tag))
+    QSet<QString> seen;
+    for (qsizetype at = findExact(text, marker, 0); at >= 0;) {
+        const DirectiveValue value = directiveValueAt(text, at + marker.size());
+        at = findExact(text, marker, value.end);
+        // A tag not closed on its line is no tag: half typed, it would file
+        // the song under a name nobody chose.
+        if (!value.closed)
+            continue;
+        const QString tag = trimmed(QStringView(text).sliced(value.start, value.end - value.start));
+        if (!seen.contains(tag)) {
+            seen.insert(tag);
             tags.append(tag);
+        }
     }
     m_noTags = tags.isEmpty();
     m_tags = tags;

@@ -98,8 +98,7 @@ void CSong::setCapo(int fret)
         setDirective(QStringLiteral("capo"), QString::number(fret));
     } else if (at >= 0) {
         const qsizetype start = at >= 2 && QStringView(text).sliced(at - 2, 2) == u"\r\n" ? at - 2 : at;
-        const qsizetype close = text.indexOf(u'}', at);
-        text.remove(start, (close < 0 ? text.size() : close + 1) - start);
+        text.remove(start, directiveEnd(text, at) - start);
         setText(text);
     } else if (fret != 0) {
         text.insert(headerEnd(), QStringLiteral("\r\n{Capo: %1}").arg(fret));

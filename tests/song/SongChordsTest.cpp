@@ -85,6 +85,15 @@ TEST_F(SongChordsTest, CapoIsInsertedAfterTheTitleAndRemovedAgain)
     empty.setCapo(2);
     EXPECT_EQ(empty.getText(), "{capo:2}\r\n[G]");
     EXPECT_EQ(song("{capo: 12345}").getCapo(), 1234);
+
+    // Unclosed title and capo directives end with their lines: the capo goes
+    // after the title's line and is removed without the lyrics after it.
+    CSong unclosed = song("{title: X\r\n[G]La}");
+    unclosed.setCapo(2);
+    EXPECT_EQ(unclosed.getText(), "{title: X\r\n{Capo: 2}\r\n[G]La}");
+    CSong unclosedCapo = song("{capo: 2\r\n[G]La}");
+    unclosedCapo.setCapo(0);
+    EXPECT_EQ(unclosedCapo.getText(), "\r\n[G]La}");
     EXPECT_EQ(song("[G]").getCapo(), 0);
 }
 
@@ -103,6 +112,9 @@ TEST_F(SongChordsTest, TransposesBracketsGridsAndKey)
         {"[C] [F]", 5, QChar(), "[F] [Bb]"},
         {"{sog}\r\nIntro | G . | C . | D . | x2\r\n{eog}", 2, u'#', "{sog}\r\nIntro | A . | D . | E . | x2\r\n{eog}"},
         {"[N.C.] [x] [1] [G]", 2, u'#', "[N.C.] [x] [1] [A]"},
+        // An unclosed key directive: its line is the value, the lyrics stay lyrics.
+        {"{key: G\r\n[G]x [C]y}", 2, QChar(), "{key: A}\r\n[A]x [D]y}"},
+        {"{key: G\n[G]x", 2, QChar(), "{key: A}\n[A]x"},
     };
     for (const Case &c : cases) {
         CSong s = song(c.text);
