@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSet>
 
 #include <cerrno>
 
@@ -480,21 +479,16 @@ QStringList CSong::getTags() const
         return m_tags;
     const QString text = getText();
     const QStringView marker = u"{tag:";
-    QStringList tags;
-    QSet<QString> seen;
+    CDistinctTexts distinct;
     for (qsizetype at = findExact(text, marker, 0); at >= 0;) {
         const DirectiveValue value = directiveValueAt(text, at + marker.size());
         at = findExact(text, marker, value.end);
         // A tag not closed on its line is no tag: half typed, it would file
         // the song under a name nobody chose.
-        if (!value.closed)
-            continue;
-        const QString tag = trimmed(QStringView(text).sliced(value.start, value.end - value.start));
-        if (!seen.contains(tag)) {
-            seen.insert(tag);
-            tags.append(tag);
-        }
+        if (value.closed)
+            distinct.add(trimmedView(QStringView(text).sliced(value.start, value.end - value.start)));
     }
+    const QStringList tags = distinct.list();
     m_noTags = tags.isEmpty();
     m_tags = tags;
     return tags;

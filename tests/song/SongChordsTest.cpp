@@ -39,6 +39,11 @@ TEST_F(SongChordsTest, KeyFromDirectiveOrFirstLetterChord)
         {"[x] [(Am)]", "Am"},
         {"[/F#] [G]", "G"},
         {"no chords", ""},
+        // A "[" closed only on a later line is text, as for transposition.
+        {"[G la\r\nla] [Em]", "Em"},
+        {"[Am\r\n[C]", "C"},
+        // Chords of another notation say nothing about the key.
+        {"{start_of_abc}\r\nK: G\r\n[D3B3]\r\n{end_of_abc}\r\n[Em]La", "Em"},
     };
     for (const auto &[text, key] : cases)
         EXPECT_EQ(song(text).getKey(), key) << text;
@@ -152,6 +157,22 @@ TEST_F(SongChordsTest, ListsChordsOnce)
     EXPECT_TRUE(s.usesNashvilleNumbers());
 }
 
+// Transposing or numbering a song used to rewrite the ABC chords ([D3B3],
+// [G,D]) of its music blocks and break the music.
+TEST_F(SongChordsTest, NotationBlocksAreLeftAsWritten)
+{
+    const QString abc = "{start_of_abc}\r\nX: 1\r\nK: G\r\n[D3B3] [G,D] | \"G\"GAB |\r\n{end_of_abc}\r\n";
+    CSong s = song(abc + "[Am]La [C]la");
+    EXPECT_EQ(s.getKey(), "Am");
+    EXPECT_EQ(s.getChords(), (QStringList{"Am", "C"}));
+    s.transposeText(2, u'#');
+    EXPECT_EQ(s.getText(), abc + "[Bm]La [D]la");
+    s.convertToNashville();
+    EXPECT_EQ(s.getText(), abc + "[6m]La [1]la\r\n{key: Bm}");
+    s.convertFromNashville();
+    EXPECT_EQ(s.getText(), abc + "[Bm]La [D]la\r\n{key: Bm}");
+}
+
 TEST_F(SongChordsTest, LongChordIsTransposedFromItsFirst90Characters)
 {
     const QString tail = QString(58, u'7') + "/E";
@@ -160,8 +181,28 @@ TEST_F(SongChordsTest, LongChordIsTransposedFromItsFirst90Characters)
     EXPECT_EQ(s.getText(), "[D" + QString(89, u'7') + tail + u']');
 }
 
+namespace {
+
+// The text of every notation block, in order.
+QStringList notationBlocks(const QString &text)
+{
+    QStringList blocks;
+    qsizetype from = 0;
+    for (const TextRange &range : chordTextRanges(text)) {
+        if (range.start > from)
+            blocks << text.sliced(from, range.start - from);
+        from = range.end;
+    }
+    if (from < text.size())
+        blocks << text.sliced(from);
+    return blocks;
+}
+
+} // namespace
+
 // Every song of the corpus: +k then -k with the same accidental gives back
 // every chord, and a song with a key survives the trip to numbers and back.
+// Notation blocks (ABC music) come through every pass as written.
 TEST_F(SongChordsTest, CorpusRoundTrips)
 {
     const QString corpus = QStringLiteral(MELVANE_CORPUS);
@@ -169,6 +210,7 @@ TEST_F(SongChordsTest, CorpusRoundTrips)
         GTEST_SKIP() << "no corpus at " << corpus.toStdString();
     int songs = 0;
     int nashvilleSongs = 0;
+    int notationSongs = 0;
     QDirIterator it(corpus, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
@@ -178,11 +220,14 @@ TEST_F(SongChordsTest, CorpusRoundTrips)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QString text = normalizeLineEnds(readTextFile(file));
         const QStringList before = songChordList(text);
+        const QStringList blocks = notationBlocks(text);
+        notationSongs += blocks.isEmpty() ? 0 : 1;
         ++songs;
         for (const QChar accidental : {u'#', u'b'}) {
             for (const int steps : {1, 5, 7}) {
                 CSong s = song(text);
                 s.transposeText(steps, accidental);
+                ASSERT_EQ(notationBlocks(s.getText()), blocks) << path.toStdString();
                 s.transposeText(-steps, accidental);
                 const QStringList after = songChordList(s.getText());
                 ASSERT_EQ(after.size(), before.size()) << path.toStdString();
@@ -203,6 +248,7 @@ TEST_F(SongChordsTest, CorpusRoundTrips)
             continue;
         ++nashvilleSongs;
         numbered.convertToNashville();
+        ASSERT_EQ(notationBlocks(numbered.getText()), blocks) << path.toStdString();
         numbered.convertFromNashville();
         const QStringList back = songChordList(numbered.getText());
         ASSERT_EQ(back.size(), before.size()) << path.toStdString();
@@ -214,4 +260,5 @@ TEST_F(SongChordsTest, CorpusRoundTrips)
     }
     EXPECT_GT(songs, 100);
     EXPECT_GT(nashvilleSongs, 50);
+    EXPECT_GT(notationSongs, 500);
 }
