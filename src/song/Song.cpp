@@ -141,10 +141,23 @@ QString CSong::getText() const
     if (m_text.isEmpty() && !m_path.isEmpty()) {
         clearMetadataCaches();
         QFile file(m_path);
-        if (file.open(QIODevice::ReadOnly))
-            m_text = normalizeLineEnds(readTextFile(file));
+        if (file.open(QIODevice::ReadOnly)) {
+            const QString text = readTextFile(file);
+            m_lineBreak = dominantLineBreak(text);
+            m_text = normalizeLineEnds(text);
+        }
     }
     return m_text;
+}
+
+LineBreak CSong::lineBreak() const
+{
+    if (!m_lineBreak) {
+        QFile file(m_path);
+        m_lineBreak = !m_path.isEmpty() && file.open(QIODevice::ReadOnly) ? dominantLineBreak(readTextFile(file))
+                                                                          : LineBreak::Lf;
+    }
+    return *m_lineBreak;
 }
 
 void CSong::setText(const QString &text, bool announceTitleChange)
@@ -227,7 +240,9 @@ bool CSong::loadFromFile(const QString &externalPath)
     QFile file(externalPath);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QString text = normalizeLineEnds(readTextFile(file));
+    QString text = readTextFile(file);
+    m_lineBreak = dominantLineBreak(text);
+    text = normalizeLineEnds(text);
     if (externalPath.endsWith(QLatin1String(".tab"), Qt::CaseInsensitive))
         text = normalizeLineEnds(tabToChordPro(text));
     m_text = text;
@@ -284,8 +299,9 @@ void CSong::createFolders() const
 bool CSong::writeFile(QString *error) const
 {
     // getText(): a song saved before its text was ever read keeps its file's
-    // content instead of being emptied.
-    return saveTextFile(m_path, getText(), m_options->writeNonUnicode != 0, error);
+    // content instead of being emptied. Read first: it finds the line breaks.
+    const QString text = getText();
+    return saveTextFile(m_path, text, m_options->writeNonUnicode != 0, lineBreak(), error);
 }
 
 bool CSong::save()
