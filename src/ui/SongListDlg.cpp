@@ -722,6 +722,7 @@ void CSongListDlg::duplicateSong()
     DirectoryWatch::Pause pause(*m_watch);
     CSong copy(m_options);
     copy.setText(song->getText());
+    copy.setLineBreak(song->lineBreak()); // a copy of the file, line breaks and all
     copy.setCategory(currentCategoryForNewSong());
     if (!copy.save())
         return;
