@@ -1,5 +1,8 @@
 #include "song/TextScan.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
 
 bool isTrimmed(QChar c)
@@ -40,8 +43,21 @@ int leadingInt(QStringView s, qsizetype limit)
     return negative ? -value : value;
 }
 
-void CDistinctTexts::add(QStringView text)
+QStringList CDistinctTexts::list() const
 {
-    if (m_seen.insert(std::u16string_view(text.utf16(), size_t(text.size()))).second)
-        m_list.append(text.toString());
+    // Sorted by text and, among equal texts, by when they were met: the
+    // first of each run of equal texts is the one to keep. No allocation
+    // per text, unlike a hash set.
+    std::vector<quint32> order(m_texts.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [this](quint32 a, quint32 b) { return m_texts[a] < m_texts[b]; });
+    std::vector<bool> kept(m_texts.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        kept[order[i]] = i == 0 || m_texts[order[i]] != m_texts[order[i - 1]];
+    QStringList list;
+    for (size_t i = 0; i < m_texts.size(); ++i) {
+        if (kept[i])
+            list.append(QStringView(m_texts[i].data(), qsizetype(m_texts[i].size())).toString());
+    }
+    return list;
 }

@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 // Small readers of numbers and words inside directive values.
 
@@ -16,16 +16,15 @@ QStringView trimmedView(QStringView s);
 // white space and sign, then decimal digits up to the first other character.
 int leadingInt(QStringView s, qsizetype limit = 4);
 
-// Distinct texts in the order first met. It keeps views, not copies, for
-// the check (a song may list thousands of names): the texts they look into
-// must outlive it.
+// Distinct texts in the order first met. It keeps views, not copies, until
+// the list is asked for (a pasted song may hold a hundred thousand names):
+// the texts they look into must outlive it.
 class CDistinctTexts
 {
 public:
-    void add(QStringView text);
-    const QStringList &list() const { return m_list; }
+    void add(QStringView text) { m_texts.emplace_back(text.utf16(), size_t(text.size())); }
+    QStringList list() const;
 
 private:
-    std::unordered_set<std::u16string_view> m_seen;
-    QStringList m_list;
+    std::vector<std::u16string_view> m_texts;
 };
