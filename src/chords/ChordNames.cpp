@@ -327,8 +327,9 @@ QString nashvilleToChord(const QString &name, const QString &key, QChar accident
                             // Without an accidental of the caller's, the key's own spelling (Bb, not A#).
                             if (accidental.isNull())
                                 accidental = keyUsesFlats(keyIndex, minorKey) ? u'b' : u'#';
-                            // Respells the root (E# too); the bass is still a number and stays.
-                            text = transposeChordName(root + text.mid(n), shift, accidental, false);
+                            // Respells the root (E# too). The root only: a number bass is
+                            // converted on its own below, and a letter bass is a note as written.
+                            text = transposeChordName(root + text.mid(n), shift, accidental, true);
                             return true;
                         });
 }

@@ -129,7 +129,7 @@ bool CChords::save()
             text += writeChordDefinition(chord) + QStringLiteral("\r\n");
     }
     QString error;
-    if (!saveTextFile(path, text, m_options->writeNonUnicode != 0, &error)) {
+    if (!saveTextFile(path, text, m_options->writeNonUnicode != 0, LineBreak::CrLf, &error)) {
         MV_TRACE("Can't write chord file %s: %s\n", qUtf8Printable(path), qUtf8Printable(error));
         showMessage(formatMessage(loadString(stringCantWriteFile), {path, error}), UserPrompt::Icon::Error);
         return false;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -145,38 +146,72 @@ bool writeTextFile(QIODevice &file, QStringView text, bool nonUnicode)
 
 QString normalizeLineEnds(const QString &text)
 {
-    // Runs for every song that is read: one pass to see how many breaks
-    // need a character more (most files need none or one per line), then
-    // one pass copying the runs between breaks.
+    return withLineBreaks(text, LineBreak::CrLf);
+}
+
+QString withLineBreaks(const QString &text, LineBreak lineBreak)
+{
+    // Runs for every song that is read: one pass to see how the length
+    // changes and whether any break differs, then one pass copying the runs
+    // between breaks. A text already in the wanted form is handed back.
+    const QStringView written = lineBreak == LineBreak::CrLf ? u"\r\n" : lineBreak == LineBreak::Lf ? u"\n" : u"\r";
     const char16_t *begin = reinterpret_cast<const char16_t *>(text.constData());
     const char16_t *end = begin + text.size();
-    qsizetype added = 0;
+    qsizetype size = text.size();
+    bool changed = false;
     for (const char16_t *p = nextControl(begin, end); p < end; p = nextControl(p + 1, end)) {
         if (!isBreak(*p))
             continue;
-        if (*p == u'\r' && p + 1 < end && p[1] == u'\n')
-            ++p;
-        else
-            ++added;
+        const qsizetype length = *p == u'\r' && p + 1 < end && p[1] == u'\n' ? 2 : 1;
+        changed = changed || QStringView(p, length) != written;
+        size += written.size() - length;
+        p += length - 1;
     }
-    if (added == 0)
+    if (!changed)
         return text;
 
-    QString result(text.size() + added, Qt::Uninitialized);
+    QString result(size, Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(result.data());
     const char16_t *run = begin;
     for (const char16_t *p = nextControl(begin, end); p < end; p = nextControl(p + 1, end)) {
         if (!isBreak(*p))
             continue;
         out = std::copy(run, p, out);
-        *out++ = u'\r';
-        *out++ = u'\n';
+        out = std::copy(written.utf16(), written.utf16() + written.size(), out);
         if (*p == u'\r' && p + 1 < end && p[1] == u'\n')
             ++p;
         run = p + 1;
     }
     std::copy(run, end, out);
     return result;
+}
+
+LineBreak dominantLineBreak(QStringView text)
+{
+    const char16_t *begin = text.utf16();
+    const char16_t *end = begin + text.size();
+    qsizetype counts[3] = {0, 0, 0}; // by LineBreak
+    std::optional<LineBreak> first;
+    for (const char16_t *p = nextControl(begin, end); p < end; p = nextControl(p + 1, end)) {
+        if (!isBreak(*p))
+            continue;
+        LineBreak kind = *p == u'\n' ? LineBreak::Lf : LineBreak::Cr;
+        if (*p == u'\r' && p + 1 < end && p[1] == u'\n') {
+            kind = LineBreak::CrLf;
+            ++p;
+        }
+        ++counts[int(kind)];
+        if (!first)
+            first = kind;
+    }
+    if (!first)
+        return LineBreak::Lf;
+    LineBreak most = *first;
+    for (const LineBreak kind : {LineBreak::Lf, LineBreak::CrLf, LineBreak::Cr}) {
+        if (counts[int(kind)] > counts[int(most)])
+            most = kind;
+    }
+    return most;
 }
 
 bool saveFileBytes(const QString &path, QByteArrayView bytes, QString *error)
@@ -194,7 +229,7 @@ bool saveFileBytes(const QString &path, QByteArrayView bytes, QString *error)
     return true;
 }
 
-bool saveTextFile(const QString &path, QStringView text, bool nonUnicode, QString *error)
+bool saveTextFile(const QString &path, QStringView text, bool nonUnicode, LineBreak lineBreak, QString *error)
 {
-    return saveFileBytes(path, encodeText(text, nonUnicode), error);
+    return saveFileBytes(path, encodeText(withLineBreaks(text.toString(), lineBreak), nonUnicode), error);
 }

@@ -31,12 +31,26 @@ bool writeAllBytes(QIODevice &file, QByteArrayView bytes);
 // complete; the same guarantees and refusals as saveTextFile.
 bool saveFileBytes(const QString &path, QByteArrayView bytes, QString *error);
 
-// Writes `text` as writeTextFile does into a new file that replaces `path`
-// only once it is complete, so a failure part-way (full disk, crash) never
-// leaves a truncated file. A write-protected file is refused, since the
-// replacing rename would otherwise override its protection. False, with the
-// system's reason in `error`, when nothing was replaced.
-bool saveTextFile(const QString &path, QStringView text, bool nonUnicode, QString *error);
+// The line breaks a file is written with. Texts are held with CR LF in
+// memory and written back with the breaks their file had.
+enum class LineBreak { Lf, CrLf, Cr };
+
+// Writes `text` as writeTextFile does, every line break as `lineBreak`,
+// into a new file that replaces `path` only once it is complete, so a
+// failure part-way (full disk, crash) never leaves a truncated file. A
+// write-protected file is refused, since the replacing rename would
+// otherwise override its protection. False, with the system's reason in
+// `error`, when nothing was replaced.
+bool saveTextFile(const QString &path, QStringView text, bool nonUnicode, LineBreak lineBreak, QString *error);
 
 // CR LF, lone CR and lone LF all become CR LF; LF CR is two line breaks.
 QString normalizeLineEnds(const QString &text);
+
+// The same with every line break written as `lineBreak`.
+QString withLineBreaks(const QString &text, LineBreak lineBreak);
+
+// The break a file's lines end with. A file that mixes them is written back
+// with the kind most of its lines have (a tie: the first met), so that a few
+// lines pasted from elsewhere do not rewrite the rest; a file without any
+// break is written as a new file is, with LF.
+LineBreak dominantLineBreak(QStringView text);

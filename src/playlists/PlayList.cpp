@@ -240,7 +240,7 @@ bool CPlayList::save(const QString &subFolder)
 
 bool CPlayList::writeFile(QString *error) const
 {
-    return saveTextFile(m_path, fileText(), m_options->writeNonUnicode != 0, error);
+    return saveTextFile(m_path, fileText(), m_options->writeNonUnicode != 0, LineBreak::CrLf, error);
 }
 
 bool CPlayList::addSong(const CSong &song)

@@ -1,6 +1,10 @@
 #include "song/ChordText.h"
 
 #include "platform/Trace.h"
+#include "song/Directives.h"
+#include "song/TextScan.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -23,36 +27,37 @@ QString convertName(const QString &name, const std::function<QString(const QStri
     return convert(name.left(convertedChordLength)) + name.mid(convertedChordLength);
 }
 
-// Where the next grid body starts and ends (start == -1 when there is none).
+// Where a grid body starts and ends (start == -1 when there is none).
 struct GridBody {
     qsizetype start = -1;
     qsizetype end = -1;
 };
 
-GridBody findGridBody(const QString &text, qsizetype from)
+// The first grid body that starts in `text` from `from` on: after the grid
+// directive up to the next "{", and never past `limit`.
+GridBody findGridBody(QStringView text, qsizetype from, qsizetype limit)
 {
     // Songs hold few braces: finding each is far cheaper than two substring searches.
     qsizetype directive = text.indexOf(u'{', from);
-    while (directive >= 0) {
-        const QStringView rest = QStringView(text).sliced(directive + 1);
+    while (directive >= 0 && directive < limit) {
+        const QStringView rest = text.sliced(directive + 1);
         if (rest.startsWith(u"sog") || rest.startsWith(u"start_of_grid"))
             break;
         directive = text.indexOf(u'{', directive + 1);
     }
-    if (directive < 0)
+    if (directive < 0 || directive >= limit)
         return {};
-    const qsizetype close = text.indexOf(u'}', directive);
-    if (close < 0)
-        return {};
-    const qsizetype start = close + 1;
+    const qsizetype start = qMin(directiveEnd(text, directive), limit);
     qsizetype end = text.indexOf(u'{', start);
-    if (end < 0)
-        end = text.size();
+    if (end < 0 || end > limit)
+        end = limit;
     return {start, end};
 }
 
 // Walks one grid body and hands every chord token to `onToken`, which
-// returns the text that replaces it; everything else is copied.
+// returns the text that replaces it; everything else is copied. Where the
+// line ends and the next "|" and "]" lie are found once and kept until the
+// walk passes them, so a long line is read a bounded number of times.
 QString walkGridBody(QStringView body, const std::function<bool(QChar)> &chordStart,
                      const std::function<QString(QStringView)> &onToken)
 {
@@ -60,6 +65,13 @@ QString walkGridBody(QStringView body, const std::function<bool(QChar)> &chordSt
     out.reserve(body.size());
     bool pastLabel = false;
     bool restIsText = false;
+    qsizetype lineEnd = -1;
+    qsizetype nextBar = -1;
+    qsizetype nextClose = -1;
+    const auto nextOf = [&](QChar c, qsizetype from) {
+        const qsizetype at = body.indexOf(c, from);
+        return at < 0 ? body.size() : at;
+    };
     qsizetype i = 0;
     while (i < body.size()) {
         const QChar c = body[i];
@@ -86,20 +98,24 @@ QString walkGridBody(QStringView body, const std::function<bool(QChar)> &chordSt
         }
         // Any other character: a bar further on this line keeps the line in
         // play, otherwise the rest of the line is text.
-        qsizetype lineEnd = i;
-        while (lineEnd < body.size() && !isLineBreak(body[lineEnd]))
-            ++lineEnd;
-        const qsizetype bar = body.indexOf(u'|', i);
-        if (bar < 0 || bar > lineEnd) {
+        if (lineEnd < i) {
+            lineEnd = i;
+            while (lineEnd < body.size() && !isLineBreak(body[lineEnd]))
+                ++lineEnd;
+        }
+        if (nextBar < i)
+            nextBar = nextOf(u'|', i);
+        if (nextBar > lineEnd) {
             restIsText = true;
             continue;
         }
         // A bracket chord belongs to the bracket pass and "N.C." is no chord.
         qsizetype skip = 1;
         if (c == u'[') {
-            const qsizetype close = body.indexOf(u']', i);
-            if (close >= 0 && close < lineEnd)
-                skip = close + 1 - i;
+            if (nextClose < i)
+                nextClose = nextOf(u']', i);
+            if (nextClose < lineEnd)
+                skip = nextClose + 1 - i;
         } else if (body.sliced(i).startsWith(QLatin1String("N.C."))) {
             skip = 4;
         }
@@ -109,48 +125,106 @@ QString walkGridBody(QStringView body, const std::function<bool(QChar)> &chordSt
     return out;
 }
 
-// Applies `onBody` to every grid body of `text` in turn.
+// The text with `onBody` applied to every grid body of its chord text.
+// Built by appending, so many grids cost no more than one long one.
 QString forEachGridBody(const QString &text, const std::function<QString(QStringView)> &onBody)
 {
-    QString out = text;
-    qsizetype from = 0;
-    for (GridBody body = findGridBody(out, from); body.start >= 0; body = findGridBody(out, from)) {
-        const QString rewritten = onBody(QStringView(out).sliced(body.start, body.end - body.start));
-        out.replace(body.start, body.end - body.start, rewritten);
-        from = body.start + rewritten.size();
+    QString out;
+    out.reserve(text.size());
+    qsizetype copied = 0;
+    for (const TextRange &range : chordTextRanges(text)) {
+        for (GridBody body = findGridBody(text, range.start, range.end); body.start >= 0;
+             body = findGridBody(text, body.end, range.end)) {
+            out += QStringView(text).sliced(copied, body.start - copied);
+            out += onBody(QStringView(text).sliced(body.start, body.end - body.start));
+            copied = body.end;
+        }
     }
+    out += QStringView(text).sliced(copied);
     return out;
 }
 
-// Calls `onLine` with each line and its index; CR LF and LF CR are one
-// line break each.
-void forEachLine(const QString &text, const std::function<void(QStringView, int)> &onLine)
+// Follows the lines of a text as positions in it grow, for passes that
+// need the line a chord stands in. CR LF and LF CR are one line break each.
+class LineTracker
 {
-    int line = 0;
-    qsizetype lineStart = 0;
-    for (qsizetype i = 0;; ++line) {
-        while (i < text.size() && !isLineBreak(text[i]))
-            ++i;
-        onLine(QStringView(text).sliced(lineStart, i - lineStart), line);
-        if (i == text.size())
-            return;
-        const QChar pairWith = text[i] == u'\r' ? u'\n' : u'\r';
-        i += (i + 1 < text.size() && text[i + 1] == pairWith) ? 2 : 1;
-        lineStart = i;
+public:
+    explicit LineTracker(QStringView text)
+        : m_text(text)
+    {
     }
+
+    // Moves on to `pos` (never backwards).
+    void advanceTo(qsizetype pos)
+    {
+        for (; m_pos < pos; ++m_pos) {
+            const QChar c = m_text[m_pos];
+            if (!isLineBreak(c))
+                continue;
+            const QChar pairWith = c == u'\r' ? u'\n' : u'\r';
+            if (m_pos + 1 < m_text.size() && m_text[m_pos + 1] == pairWith)
+                ++m_pos;
+            ++m_line;
+            m_lineStart = m_pos + 1;
+        }
+    }
+    int line() const { return m_line; }
+    qsizetype lineStart() const { return m_lineStart; }
+
+private:
+    QStringView m_text;
+    qsizetype m_pos = 0;
+    qsizetype m_lineStart = 0;
+    int m_line = 0;
+};
+
+// The directive names that open and close a block of another notation.
+const char16_t *const notations[] = {u"abc", u"ly", u"svg", u"textblock"};
+
+// Whether `name` (any case) stands at `at` and is followed by what may end a
+// directive name: "}", ":", a blank, a tab, or the "-" of a selector.
+bool directiveNameAt(QStringView text, qsizetype at, QStringView name)
+{
+    if (text.size() - at <= name.size() || !text.sliced(at, name.size()).startsWith(name, Qt::CaseInsensitive))
+        return false;
+    const QChar next = text[at + name.size()];
+    return next == u'}' || next == u':' || next == u' ' || next == u'\t' || next == u'-';
 }
 
-// Calls `onChord` with the name and "[" position of each bracket chord of a
-// line; a "[" without "]" ends the search.
-void forEachBracketChord(QStringView line, const std::function<void(QStringView, qsizetype)> &onChord)
+// The notation whose block a "{" at `at` opens, or none.
+QStringView blockOpenedAt(QStringView text, qsizetype at)
 {
-    for (qsizetype open = line.indexOf(u'['); open >= 0; open = line.indexOf(u'[', open + 1)) {
-        const qsizetype close = line.indexOf(u']', open + 1);
-        if (close < 0)
-            return;
-        onChord(line.sliced(open + 1, close - open - 1), open);
-        open = close;
+    const QStringView prefix = u"{start_of_";
+    if (!text.sliced(at).startsWith(prefix, Qt::CaseInsensitive))
+        return {};
+    for (const char16_t *notation : notations) {
+        if (directiveNameAt(text, at + prefix.size(), QStringView(notation)))
+            return QStringView(notation);
     }
+    return {};
+}
+
+// Just past the directive that closes a block of `notation` opened before
+// `from`; the text's end when the block is never closed.
+qsizetype blockEnd(QStringView text, QStringView notation, qsizetype from)
+{
+    const QStringView prefix = u"{end_of_";
+    for (qsizetype at = text.indexOf(u'{', from); at >= 0; at = text.indexOf(u'{', at + 1)) {
+        if (text.sliced(at).startsWith(prefix, Qt::CaseInsensitive) && directiveNameAt(text, at + prefix.size(), notation))
+            return directiveEnd(text, at);
+    }
+    return text.size();
+}
+
+// The bracket chords of every line that is not a "#" remark, until
+// `onChord` returns false.
+void forEachLyricsChord(const QString &text, const std::function<bool(QStringView)> &onChord)
+{
+    LineTracker lines(text);
+    forEachBracketChord(text, [&](QStringView name, qsizetype open) {
+        lines.advanceTo(open);
+        return text[lines.lineStart()] == u'#' || onChord(name);
+    });
 }
 
 bool isGridChordStart(QChar c)
@@ -160,9 +234,47 @@ bool isGridChordStart(QChar c)
 
 } // namespace
 
+QList<TextRange> chordTextRanges(QStringView text)
+{
+    QList<TextRange> ranges;
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(u'{'); at >= 0; at = text.indexOf(u'{', at + 1)) {
+        const QStringView notation = blockOpenedAt(text, at);
+        if (notation.isEmpty())
+            continue;
+        ranges.append({from, at});
+        from = blockEnd(text, notation, directiveEnd(text, at));
+        if (from == text.size())
+            return ranges;
+        at = from - 1;
+    }
+    ranges.append({from, text.size()});
+    return ranges;
+}
+
+void forEachBracketChord(QStringView text, const std::function<bool(QStringView, qsizetype)> &onChord)
+{
+    for (const TextRange &range : chordTextRanges(text)) {
+        const QStringView chordText = text.first(range.end);
+        qsizetype open = chordText.indexOf(u'[', range.start);
+        while (open >= 0) {
+            qsizetype close = open + 1;
+            while (close < chordText.size() && chordText[close] != u']' && !isLineBreak(chordText[close]))
+                ++close;
+            if (close == chordText.size())
+                break;
+            // A "[" without "]" on its line is text, and so is every "[" after
+            // it up to the line's end: the walk goes on from there.
+            if (chordText[close] == u']' && !onChord(chordText.sliced(open + 1, close - open - 1), open))
+                return;
+            open = chordText.indexOf(u'[', close + 1);
+        }
+    }
+}
+
 QString rewriteChords(const QString &text, const ChordRewrite &rewrite)
 {
-    QString out = forEachGridBody(text, [&](QStringView body) {
+    const QString out = forEachGridBody(text, [&](QStringView body) {
         return walkGridBody(body, rewrite.gridStart, [&](QStringView token) {
             if (rewrite.gridAccepts && !rewrite.gridAccepts(token))
                 return token.toString();
@@ -175,27 +287,17 @@ QString rewriteChords(const QString &text, const ChordRewrite &rewrite)
     QString result;
     result.reserve(out.size() + out.size() / 8);
     qsizetype copied = 0;
-    qsizetype pos = out.indexOf(u'[');
-    while (pos >= 0) {
-        const qsizetype close = out.indexOf(u']', pos + 1);
-        if (close < 0)
-            break;
-        const QStringView name = QStringView(out).sliced(pos + 1, close - pos - 1);
-        // A chord never spans lines: a "[" closed only on a later line is text.
-        if (name.contains(u'\r') || name.contains(u'\n')) {
-            pos = out.indexOf(u'[', pos + 1);
-            continue;
-        }
-        if (rewrite.bracketAccepts(name)) {
-            const QString converted = convertName(name.toString(), rewrite.convert);
-            MV_TRACE("Transposing %s to %s at pos %d\n", qPrintable(name.toString()), qPrintable(converted),
-                     int(result.size() + pos - copied));
-            result += QStringView(out).sliced(copied, pos + 1 - copied);
-            result += converted;
-            copied = close;
-        }
-        pos = out.indexOf(u'[', close + 1);
-    }
+    forEachBracketChord(out, [&](QStringView name, qsizetype open) {
+        if (!rewrite.bracketAccepts(name))
+            return true;
+        const QString converted = convertName(name.toString(), rewrite.convert);
+        MV_TRACE("Transposing %s to %s at pos %d\n", qPrintable(name.toString()), qPrintable(converted),
+                 int(result.size() + open - copied));
+        result += QStringView(out).sliced(copied, open + 1 - copied);
+        result += converted;
+        copied = open + 1 + name.size();
+        return true;
+    });
     result += QStringView(out).sliced(copied);
     return result;
 }
@@ -206,9 +308,9 @@ QStringList gridChords(const QString &text)
     forEachGridBody(text, [&](QStringView body) {
         walkGridBody(body, isGridChordStart, [&](QStringView token) {
             chords.append(token.toString());
-            return token.toString();
+            return QString();
         });
-        return body.toString();
+        return QString();
     });
     return chords;
 }
@@ -216,26 +318,37 @@ QStringList gridChords(const QString &text)
 QList<ChordWithPosition> chordsWithPositions(const QString &text)
 {
     QList<ChordWithPosition> chords;
-    forEachLine(text, [&](QStringView content, int line) {
-        forEachBracketChord(content, [&](QStringView name, qsizetype open) {
-            chords.append({name.toString(), line, int(open)});
-        });
+    LineTracker lines(text);
+    forEachBracketChord(text, [&](QStringView name, qsizetype open) {
+        lines.advanceTo(open);
+        chords.append({name.toString(), lines.line(), int(open - lines.lineStart())});
+        return true;
     });
     return chords;
 }
 
 QStringList songChordList(const QString &text)
 {
-    QStringList chords;
-    const auto add = [&chords](const QString &name) {
-        if (!chords.contains(name))
-            chords.append(name);
-    };
-    for (const QString &name : gridChords(text))
-        add(name);
-    forEachLine(text, [&](QStringView content, int) {
-        if (!content.startsWith(u'#'))
-            forEachBracketChord(content, [&](QStringView name, qsizetype) { add(name.toString()); });
+    const QStringList grid = gridChords(text);
+    CDistinctTexts chords;
+    for (const QString &name : grid)
+        chords.add(name);
+    forEachLyricsChord(text, [&](QStringView name) {
+        chords.add(name);
+        return true;
     });
-    return chords;
+    return chords.list();
+}
+
+bool anySongChord(const QString &text, const std::function<bool(QStringView)> &test)
+{
+    const QStringList grid = gridChords(text);
+    if (std::any_of(grid.begin(), grid.end(), test))
+        return true;
+    bool found = false;
+    forEachLyricsChord(text, [&](QStringView name) {
+        found = test(name);
+        return !found;
+    });
+    return found;
 }

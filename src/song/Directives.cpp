@@ -48,11 +48,25 @@ DirectiveValue findDirectiveValue(QStringView text, QStringView name)
     qsizetype start = at + name.size() + 2;
     while (start < text.size() && isBlank(text[start]))
         ++start;
-    const qsizetype close = text.indexOf(u'}', start);
+    return directiveValueAt(text, start);
+}
+
+DirectiveValue directiveValueAt(QStringView text, qsizetype start)
+{
+    qsizetype end = start;
+    while (end < text.size() && text[end] != u'}' && text[end] != u'\r' && text[end] != u'\n')
+        ++end;
+    DirectiveValue value;
     value.start = start;
-    value.end = close >= 0 ? close : text.size();
-    value.closed = close >= 0;
+    value.end = end;
+    value.closed = end < text.size() && text[end] == u'}';
     return value;
+}
+
+qsizetype directiveEnd(QStringView text, qsizetype at)
+{
+    const DirectiveValue value = directiveValueAt(text, at);
+    return value.closed ? value.end + 1 : value.end;
 }
 
 QString getDirective(QStringView text, QStringView name)
@@ -78,14 +92,7 @@ bool replaceDirectiveValue(QString &text, QStringView name, const QString &value
     const DirectiveValue found = findDirectiveValue(text, name);
     if (!found.found())
         return false;
-    if (found.closed) {
-        text.replace(found.start, found.end - found.start, value);
-        return true;
-    }
-    qsizetype lineEnd = found.start;
-    while (lineEnd < text.size() && text[lineEnd] != u'\r' && text[lineEnd] != u'\n')
-        ++lineEnd;
-    text.replace(found.start, lineEnd - found.start, value + u'}');
+    text.replace(found.start, found.end - found.start, found.closed ? value : value + u'}');
     return true;
 }
 

@@ -7,12 +7,13 @@ class COptions;
 // Metadata directives are found only in the exact form "{" name ":" with the
 // name in any case, anywhere in the text (inside a lyrics line or a remark
 // too). The value starts after the colon and any blanks or tabs and ends
-// before the next "}", or at the end of the text when there is none.
+// before the next "}", or at the end of its line when the line has none: a
+// directive never takes in the lines after it.
 
 // Where a directive's value lies in a text.
 struct DirectiveValue {
     qsizetype start = -1; // -1: no such directive
-    qsizetype end = -1;   // the closing "}" or the text length
+    qsizetype end = -1;   // the closing "}", or the line break or text end
     bool closed = false;  // a "}" ends the value
 
     bool found() const { return start >= 0; }
@@ -23,6 +24,13 @@ qsizetype findDirective(QStringView text, QStringView name, qsizetype from = 0);
 
 DirectiveValue findDirectiveValue(QStringView text, QStringView name);
 
+// The value that starts at `start`, ended as every directive value is.
+DirectiveValue directiveValueAt(QStringView text, qsizetype start);
+
+// Just past a directive whose text goes on at `at`: after its "}", or at
+// the end of its line (the line break stays) when it is not closed there.
+qsizetype directiveEnd(QStringView text, qsizetype at);
+
 // The value of the first such directive as written (its end not trimmed), or "".
 QString getDirective(QStringView text, QStringView name);
 
@@ -32,9 +40,7 @@ QString getSelectedDirective(QStringView text, QStringView name, const COptions 
 
 // The text with the value of the first such directive replaced by `value`;
 // the white space after the colon stays. Returns false (text unchanged) when
-// there is none. A value that runs to the end of the text for want of a "}"
-// is replaced up to the end of its line only and closed with a "}", so the
-// lines after it are kept.
+// there is none. A value without its "}" is closed with one.
 bool replaceDirectiveValue(QString &text, QStringView name, const QString &value);
 
 // A value made safe to write inside a directive: a "}" or a line break would

@@ -141,10 +141,23 @@ QString CSong::getText() const
     if (m_text.isEmpty() && !m_path.isEmpty()) {
         clearMetadataCaches();
         QFile file(m_path);
-        if (file.open(QIODevice::ReadOnly))
-            m_text = normalizeLineEnds(readTextFile(file));
+        if (file.open(QIODevice::ReadOnly)) {
+            const QString text = readTextFile(file);
+            m_lineBreak = dominantLineBreak(text);
+            m_text = normalizeLineEnds(text);
+        }
     }
     return m_text;
+}
+
+LineBreak CSong::lineBreak() const
+{
+    if (!m_lineBreak) {
+        QFile file(m_path);
+        m_lineBreak = !m_path.isEmpty() && file.open(QIODevice::ReadOnly) ? dominantLineBreak(readTextFile(file))
+                                                                          : LineBreak::Lf;
+    }
+    return *m_lineBreak;
 }
 
 void CSong::setText(const QString &text, bool announceTitleChange)
@@ -227,7 +240,9 @@ bool CSong::loadFromFile(const QString &externalPath)
     QFile file(externalPath);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QString text = normalizeLineEnds(readTextFile(file));
+    QString text = readTextFile(file);
+    m_lineBreak = dominantLineBreak(text);
+    text = normalizeLineEnds(text);
     if (externalPath.endsWith(QLatin1String(".tab"), Qt::CaseInsensitive))
         text = normalizeLineEnds(tabToChordPro(text));
     m_text = text;
@@ -284,8 +299,9 @@ void CSong::createFolders() const
 bool CSong::writeFile(QString *error) const
 {
     // getText(): a song saved before its text was ever read keeps its file's
-    // content instead of being emptied.
-    return saveTextFile(m_path, getText(), m_options->writeNonUnicode != 0, error);
+    // content instead of being emptied. Read first: it finds the line breaks.
+    const QString text = getText();
+    return saveTextFile(m_path, text, m_options->writeNonUnicode != 0, lineBreak(), error);
 }
 
 bool CSong::save()
@@ -342,10 +358,8 @@ qsizetype CSong::headerEnd() const
     const QString text = getText();
     for (const char16_t *name : {u"subtitle", u"st", u"title", u"t"}) {
         const qsizetype at = findDirective(text, QStringView(name));
-        if (at < 0)
-            continue;
-        const qsizetype close = text.indexOf(u'}', at);
-        return close < 0 ? text.size() : close + 1;
+        if (at >= 0)
+            return directiveEnd(text, at);
     }
     return text.size();
 }
@@ -481,16 +495,16 @@ QStringList CSong::getTags() const
         return m_tags;
     const QString text = getText();
     const QStringView marker = u"{tag:";
-    QStringList tags;
-    for (qsizetype at = findExact(text, marker, 0); at >= 0; at = findExact(text, marker, at + marker.size())) {
-        const qsizetype start = at + marker.size();
-        const qsizetype close = text.indexOf(u'}', start);
-        if (close < 0)
-            break;
-        const QString tag = trimmed(QStringView(text).sliced(start, close - start));
-        if (!tags.contains(tag))
-            tags.append(tag);
+    CDistinctTexts distinct;
+    for (qsizetype at = findExact(text, marker, 0); at >= 0;) {
+        const DirectiveValue value = directiveValueAt(text, at + marker.size());
+        at = findExact(text, marker, value.end);
+        // A tag not closed on its line is no tag: half typed, it would file
+        // the song under a name nobody chose.
+        if (value.closed)
+            distinct.add(trimmedView(QStringView(text).sliced(value.start, value.end - value.start)));
     }
+    const QStringList tags = distinct.list();
     m_noTags = tags.isEmpty();
     m_tags = tags;
     return tags;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/TextFile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,8 +23,8 @@ public:
 };
 
 // One song: a ChordPro file (or a PDF) in the song directory, its text held
-// as UTF-16 with CR LF line breaks, and metadata read lazily from the text
-// and cached. Creating a song from a path touches no file; the file is read
+// as UTF-16 with CR LF line breaks (written back with the breaks the file
+// had), and metadata read lazily from the text and cached. Creating a song from a path touches no file; the file is read
 // on the first request for the text or the metadata.
 //
 // Settings (song directory, current category, writeNonUnicode, instrument,
@@ -74,6 +76,11 @@ public:
     void invalidateCaches();
     // Reads the text from the file again, dropping unsaved edits.
     void reload();
+    // The line breaks the text is written with: those the file had when it
+    // was read (see dominantLineBreak), or has on disk when the text was
+    // replaced unread; LF for a song without a file.
+    LineBreak lineBreak() const;
+    void setLineBreak(LineBreak lineBreak) { m_lineBreak = lineBreak; }
     // Makes this song from a file outside the collection (no path yet, so
     // the caller decides where it is saved). A PDF is copied into the song
     // directory (current category) instead and takes that path.
@@ -235,6 +242,7 @@ private:
     QString m_category;
     mutable bool m_noTags = false;
     mutable QString m_text;
+    mutable std::optional<LineBreak> m_lineBreak;
     QString m_playlistKey;
     bool m_isPdf = false;
     bool m_isNote = false;

@@ -36,18 +36,15 @@ QString keyOfChord(QString name)
 
 QString CSong::keyFromFirstChord() const
 {
-    const QString text = getText();
-    for (qsizetype open = text.indexOf(u'['); open >= 0; open = text.indexOf(u'[', open + 1)) {
-        const qsizetype close = text.indexOf(u']', open + 1);
-        if (close < 0)
-            break;
-        const QString name = text.sliced(open + 1, close - open - 1);
+    QString key;
+    forEachBracketChord(getText(), [&key](QStringView name, qsizetype) {
         // A bass note alone ("/F#") says nothing about the key.
-        if (isChordName(name) && !name.startsWith(u'/'))
-            return keyOfChord(name);
-        open = close;
-    }
-    return {};
+        if (!isChordName(name) || name.startsWith(u'/'))
+            return true;
+        key = keyOfChord(name.toString());
+        return false;
+    });
+    return key;
 }
 
 QString CSong::getKey() const
@@ -98,8 +95,7 @@ void CSong::setCapo(int fret)
         setDirective(QStringLiteral("capo"), QString::number(fret));
     } else if (at >= 0) {
         const qsizetype start = at >= 2 && QStringView(text).sliced(at - 2, 2) == u"\r\n" ? at - 2 : at;
-        const qsizetype close = text.indexOf(u'}', at);
-        text.remove(start, (close < 0 ? text.size() : close + 1) - start);
+        text.remove(start, directiveEnd(text, at) - start);
         setText(text);
     } else if (fret != 0) {
         text.insert(headerEnd(), QStringLiteral("\r\n{Capo: %1}").arg(fret));
@@ -114,8 +110,7 @@ QStringList CSong::getChords() const
 
 bool CSong::usesNashvilleNumbers() const
 {
-    const QStringList chords = getChords();
-    return std::any_of(chords.begin(), chords.end(), [](const QString &name) { return isNashvilleChord(name); });
+    return !m_isPdf && anySongChord(getText(), [](QStringView name) { return isNashvilleChord(name); });
 }
 
 void CSong::transposeText(int semitones, QChar accidental)

@@ -255,7 +255,8 @@ bool CSong::exportTo(const QString &path, ExportFormat format, QString *error) c
     if (m_isPdf) {
         reason = QStringLiteral("a PDF has no text to export");
     } else {
-        saveTextFile(path, exportText(format), m_options->writeNonUnicode != 0, &reason);
+        const QString text = exportText(format);
+        saveTextFile(path, text, m_options->writeNonUnicode != 0, lineBreak(), &reason);
     }
     if (reason.isEmpty())
         return true;

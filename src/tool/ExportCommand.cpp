@@ -1,5 +1,6 @@
 #include "tool/ExportCommand.h"
 
+#include "formats/TextFile.h"
 #include "song/Song.h"
 
 #include <QFileInfo>
@@ -81,7 +82,7 @@ int runExport(ToolRun &run, const QStringList &arguments)
     if (!song)
         return ToolRun::Success;
     if (out.isEmpty()) {
-        run.print(song->exportText(*format));
+        run.print(withLineBreaks(song->exportText(*format), song->lineBreak()));
         return ToolRun::Success;
     }
     QString error;
@@ -98,7 +99,7 @@ int runTab2cho(ToolRun &run, const QStringList &arguments)
     if (!song)
         return ToolRun::Success;
     song->convertTabToChordPro();
-    run.print(song->getText());
+    run.print(withLineBreaks(song->getText(), song->lineBreak()));
     return ToolRun::Success;
 }
 

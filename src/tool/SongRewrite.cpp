@@ -1,5 +1,6 @@
 #include "tool/SongRewrite.h"
 
+#include "formats/TextFile.h"
 #include "platform/UserPrompt.h"
 #include "song/Song.h"
 
@@ -8,14 +9,16 @@
 
 namespace {
 
-// Saves `text` to `path` as a song of the folder it lies in, so that the
-// save creates no folder but the one the user named.
-bool saveSong(ToolRun &run, const QString &path, const QString &text)
+// Saves the text of `rewritten` to `path` as a song of the folder it lies
+// in, so that the save creates no folder but the one the user named. The
+// line breaks are those of the file the song was read from.
+bool saveSong(ToolRun &run, const QString &path, const CSong &rewritten)
 {
     COptions options = run.options;
     options.sourcedir = QFileInfo(path).absolutePath();
     CSong song(QFileInfo(path).absoluteFilePath(), options);
-    song.setText(text);
+    song.setText(rewritten.getText());
+    song.setLineBreak(rewritten.lineBreak());
     RecordingUserPrompt prompt;
     if (song.save())
         return true;
@@ -72,11 +75,11 @@ int rewriteSongs(ToolRun &run, const QStringList &files, const RewriteTarget &ta
         }
         rewrite(song);
         if (toStdout)
-            run.print(song.getText());
+            run.print(withLineBreaks(song.getText(), song.lineBreak()));
         else if (target.inPlace)
-            saveSong(run, file, song.getText());
+            saveSong(run, file, song);
         else
-            saveSong(run, QDir(target.outDir).filePath(QFileInfo(file).fileName()), song.getText());
+            saveSong(run, QDir(target.outDir).filePath(QFileInfo(file).fileName()), song);
     }
     return ToolRun::Success;
 }

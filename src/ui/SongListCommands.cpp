@@ -170,6 +170,7 @@ void CSongListCommands::duplicateSong()
     DirectoryWatch::Pause pause(m_pane.directoryWatch());
     CSong copy(m_options);
     copy.setText(song->getText());
+    copy.setLineBreak(song->lineBreak()); // a copy of the file, line breaks and all
     copy.setCategory(currentCategoryForNewSong());
     if (!copy.save())
         return;

@@ -241,12 +241,22 @@ TEST_F(ShippedChordsTest, GuitarStartsWithTheShapesEveryGuitaristKnows)
     } shapes[] = {
         {"C", "x32010"}, {"G", "320003"}, {"D", "xx0232"},  {"A", "x02220"}, {"E", "022100"},
         {"Am", "x02210"}, {"Em", "022000"}, {"Dm", "xx0231"}, {"F", "133211"}, {"B7", "x21202"},
+        // The open sevenths, suspensions and slash chords come before any
+        // barre, even where they leave out the fifth (C7 was x35353 first).
+        {"C7", "x32310"}, {"G7", "320001"}, {"D7", "xx0212"}, {"A7", "x02020"}, {"E7", "020100"},
+        {"Am7", "x02010"}, {"Em7", "022030"}, {"Dm7", "xx0211"}, {"Cmaj7", "x32000"}, {"Fmaj7", "xx3210"},
+        {"Dsus4", "xx0233"}, {"Dsus2", "xx0230"}, {"Asus4", "x02230"}, {"Asus2", "x02200"}, {"Esus4", "022200"},
+        {"Cadd9", "x32030"}, {"G/B", "x20003"}, {"D/F#", "200232"}, {"C/G", "332010"},
     };
     for (const auto &shape : shapes) {
         const std::optional<CChord> chord = chords.findFirst(QString::fromLatin1(shape.chord));
         ASSERT_TRUE(chord) << shape.chord;
         EXPECT_EQ(fretText(*chord, 6), QString::fromLatin1(shape.frets)) << shape.chord;
     }
+    // Of the other spelling of a slash bass too.
+    const std::optional<CChord> gFlat = chords.findFirst(QStringLiteral("D/Gb"));
+    ASSERT_TRUE(gFlat);
+    EXPECT_EQ(fretText(*gFlat, 6), "200232");
 }
 
 TEST_F(ShippedChordsTest, SharpsAndFlatsFindTheSameFingerings)

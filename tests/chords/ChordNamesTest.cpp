@@ -127,6 +127,8 @@ TEST(ChordNamesTest, ConvertsToAndFromNashvilleNumbers)
         {"Bb", "F", none, "4"},     {"Cm", "C", none, "1-"},    {"C7", "C", none, "1M7"},
         {"C#m", "C", none, "1#m"},  {"F", "C", none, "3#"},     {"8", "C", none, "8"},
         {"/B", "C", none, "/7"},    {"(Em)", "G", none, "(6m)"}, {"6#", "", none, "6#"},
+        // A bass written as a letter is a note already: it stays as written.
+        {"D/C", "G", none, "5/C"},  {"(Eb/Bb)", "Bb", none, "(4/Bb)"}, {"D7/C", "G", none, "57/C"},
     };
     for (const Case &c : toChords)
         EXPECT_EQ(nashvilleToChord(c.number, c.key, c.accidental), c.chord) << c.number << " in " << c.key;

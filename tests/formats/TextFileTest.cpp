@@ -1,6 +1,8 @@
 #include "formats/TextFile.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +83,42 @@ TEST(TextFileTest, LineEndsBecomeCrLf)
     };
     for (const auto &c : cases)
         EXPECT_EQ(normalizeLineEnds(c.in), c.out) << c.in.toStdString();
+}
+
+TEST(TextFileTest, LineBreaksOfAFileAreFoundAndWrittenBack)
+{
+    const struct {
+        QString file;
+        LineBreak found;
+    } files[] = {
+        {"a\nb\n", LineBreak::Lf},
+        {"a\r\nb\r\n", LineBreak::CrLf},
+        {"a\rb\r", LineBreak::Cr},
+        // Mixed: the kind most lines end with; a tie goes to the first met.
+        {"a\r\nb\nc\nd", LineBreak::Lf},
+        {"a\nb\r\nc", LineBreak::Lf},
+        {"a\r\nb\nc\r\n", LineBreak::CrLf},
+        {"a\n\rb", LineBreak::Lf},
+        // Without a break: as a new file.
+        {"one line", LineBreak::Lf},
+        {"", LineBreak::Lf},
+    };
+    for (const auto &c : files)
+        EXPECT_EQ(dominantLineBreak(c.file), c.found) << c.file.toStdString();
+
+    const QString inMemory = "a\r\nb\r\n\r\nc";
+    EXPECT_EQ(withLineBreaks(inMemory, LineBreak::Lf), "a\nb\n\nc");
+    EXPECT_EQ(withLineBreaks(inMemory, LineBreak::Cr), "a\rb\r\rc");
+    EXPECT_EQ(withLineBreaks(inMemory, LineBreak::CrLf), inMemory);
+    EXPECT_EQ(withLineBreaks("a\nb\rc\n\r", LineBreak::Lf), "a\nb\nc\n\n");
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath("song.pro");
+    QString error;
+    ASSERT_TRUE(saveTextFile(path, inMemory, false, LineBreak::Lf, &error));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "a\nb\n\nc");
 }
 
 TEST(TextFileTest, WritesUtf8WithoutMarkOrOneBytePerCharacter)

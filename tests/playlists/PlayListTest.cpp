@@ -168,7 +168,7 @@ TEST_F(PlayListTest, EntriesSurviveSaveAndLoad)
     CPlayList withUnclosed(options);
     ASSERT_TRUE(withUnclosed.load(playlist.getPath()));
     EXPECT_EQ(withUnclosed.entryCount(), playlist.entryCount() + 1);
-    EXPECT_EQ(withUnclosed.getEntry(playlist.entryCount()).getTitle(), "Open [G]La la");
+    EXPECT_EQ(withUnclosed.getEntry(playlist.entryCount()).getTitle(), "Open");
     ASSERT_TRUE(playlist.save());
 
     CPlayList loaded(options);

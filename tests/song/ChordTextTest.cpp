@@ -60,6 +60,32 @@ TEST(ChordTextTest, ABracketClosedOnALaterLineIsText)
     EXPECT_EQ(rewriteChords("[G la\r\nla] [C]", upTwo()), "[G la\r\nla] [D]");
 }
 
+TEST(ChordTextTest, NotationBlocksHoldNoChords)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"{start_of_abc}\r\nK: G\r\n[D3B3] [G,D]|\r\n{end_of_abc}\r\n[G]La", "{start_of_abc}\r\nK: G\r\n[D3B3] [G,D]|\r\n{end_of_abc}\r\n[A]La"},
+        {"{start_of_ly}\n[C]\n{end_of_ly}\n{START_OF_SVG: x}\n<[G]>\n{End_Of_Svg}\n[C]",
+         "{start_of_ly}\n[C]\n{end_of_ly}\n{START_OF_SVG: x}\n<[G]>\n{End_Of_Svg}\n[D]"},
+        {"{start_of_textblock align=right}\n[G]\n{end_of_textblock} [G]", "{start_of_textblock align=right}\n[G]\n{end_of_textblock} [A]"},
+        // A grid inside a block is part of it; one after it is a grid.
+        {"{start_of_abc}\n{sog}\n| G |\n{end_of_abc}\n{sog}\n| G |\n{eog}", "{start_of_abc}\n{sog}\n| G |\n{end_of_abc}\n{sog}\n| A |\n{eog}"},
+        // A block never closed runs to the end; another notation's end closes nothing.
+        {"[G]\n{start_of_abc}\n[G]\n{end_of_ly}\n[G]", "[A]\n{start_of_abc}\n[G]\n{end_of_ly}\n[G]"},
+        // Only those exact names open a block.
+        {"{start_of_abcd}\n[G]\n{start_of_abc-guitar}\n[G]\n{end_of_abc}", "{start_of_abcd}\n[A]\n{start_of_abc-guitar}\n[G]\n{end_of_abc}"},
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(rewriteChords(text, upTwo()), expected) << text;
+
+    const QString song = "{start_of_abc}\n[D3B3]\n{sog}\n| A |\n{end_of_abc}\n[G]x [C]";
+    EXPECT_EQ(songChordList(song), (QStringList{"G", "C"}));
+    EXPECT_TRUE(gridChords(song).isEmpty());
+    const QList<ChordWithPosition> chords = chordsWithPositions(song);
+    ASSERT_EQ(chords.size(), 2);
+    EXPECT_EQ(chords[0].line, 5);
+    EXPECT_EQ(chords[1].column, 5);
+}
+
 TEST(ChordTextTest, ListsGridChordsAndBracketPositions)
 {
     EXPECT_EQ(gridChords("{sog}\nIntro | G . | 4m . | N.C. | x2\n{eog}"), (QStringList{"G", "4m"}));

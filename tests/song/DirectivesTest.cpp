@@ -17,7 +17,11 @@ TEST(DirectivesTest, FindsOnlyTheExactMetadataForm)
         {"{t:\t  A }", "t", "A "},
         {"x {key:G} {key:A}", "KEY", "G"},
         {"# {tempo: 90}", "tempo", "90"},
-        {"{title: runs\r\non", "title", "runs\r\non"},
+        // An unclosed value ends with its line, never taking the lyrics after it.
+        {"{title: runs\r\non", "title", "runs"},
+        {"{key: G\n[G]x}", "key", "G"},
+        {"{key: G\r", "key", "G"},
+        {"{key: G", "key", "G"},
         {"{st: X}", "subtitle", ""},
     };
     for (const auto &c : cases)

@@ -39,6 +39,11 @@ TEST_F(SongChordsTest, KeyFromDirectiveOrFirstLetterChord)
         {"[x] [(Am)]", "Am"},
         {"[/F#] [G]", "G"},
         {"no chords", ""},
+        // A "[" closed only on a later line is text, as for transposition.
+        {"[G la\r\nla] [Em]", "Em"},
+        {"[Am\r\n[C]", "C"},
+        // Chords of another notation say nothing about the key.
+        {"{start_of_abc}\r\nK: G\r\n[D3B3]\r\n{end_of_abc}\r\n[Em]La", "Em"},
     };
     for (const auto &[text, key] : cases)
         EXPECT_EQ(song(text).getKey(), key) << text;
@@ -85,6 +90,15 @@ TEST_F(SongChordsTest, CapoIsInsertedAfterTheTitleAndRemovedAgain)
     empty.setCapo(2);
     EXPECT_EQ(empty.getText(), "{capo:2}\r\n[G]");
     EXPECT_EQ(song("{capo: 12345}").getCapo(), 1234);
+
+    // Unclosed title and capo directives end with their lines: the capo goes
+    // after the title's line and is removed without the lyrics after it.
+    CSong unclosed = song("{title: X\r\n[G]La}");
+    unclosed.setCapo(2);
+    EXPECT_EQ(unclosed.getText(), "{title: X\r\n{Capo: 2}\r\n[G]La}");
+    CSong unclosedCapo = song("{capo: 2\r\n[G]La}");
+    unclosedCapo.setCapo(0);
+    EXPECT_EQ(unclosedCapo.getText(), "\r\n[G]La}");
     EXPECT_EQ(song("[G]").getCapo(), 0);
 }
 
@@ -103,6 +117,9 @@ TEST_F(SongChordsTest, TransposesBracketsGridsAndKey)
         {"[C] [F]", 5, QChar(), "[F] [Bb]"},
         {"{sog}\r\nIntro | G . | C . | D . | x2\r\n{eog}", 2, u'#', "{sog}\r\nIntro | A . | D . | E . | x2\r\n{eog}"},
         {"[N.C.] [x] [1] [G]", 2, u'#', "[N.C.] [x] [1] [A]"},
+        // An unclosed key directive: its line is the value, the lyrics stay lyrics.
+        {"{key: G\r\n[G]x [C]y}", 2, QChar(), "{key: A}\r\n[A]x [D]y}"},
+        {"{key: G\n[G]x", 2, QChar(), "{key: A}\n[A]x"},
     };
     for (const Case &c : cases) {
         CSong s = song(c.text);
@@ -140,6 +157,22 @@ TEST_F(SongChordsTest, ListsChordsOnce)
     EXPECT_TRUE(s.usesNashvilleNumbers());
 }
 
+// Transposing or numbering a song used to rewrite the ABC chords ([D3B3],
+// [G,D]) of its music blocks and break the music.
+TEST_F(SongChordsTest, NotationBlocksAreLeftAsWritten)
+{
+    const QString abc = "{start_of_abc}\r\nX: 1\r\nK: G\r\n[D3B3] [G,D] | \"G\"GAB |\r\n{end_of_abc}\r\n";
+    CSong s = song(abc + "[Am]La [C]la");
+    EXPECT_EQ(s.getKey(), "Am");
+    EXPECT_EQ(s.getChords(), (QStringList{"Am", "C"}));
+    s.transposeText(2, u'#');
+    EXPECT_EQ(s.getText(), abc + "[Bm]La [D]la");
+    s.convertToNashville();
+    EXPECT_EQ(s.getText(), abc + "[6m]La [1]la\r\n{key: Bm}");
+    s.convertFromNashville();
+    EXPECT_EQ(s.getText(), abc + "[Bm]La [D]la\r\n{key: Bm}");
+}
+
 TEST_F(SongChordsTest, LongChordIsTransposedFromItsFirst90Characters)
 {
     const QString tail = QString(58, u'7') + "/E";
@@ -148,8 +181,28 @@ TEST_F(SongChordsTest, LongChordIsTransposedFromItsFirst90Characters)
     EXPECT_EQ(s.getText(), "[D" + QString(89, u'7') + tail + u']');
 }
 
+namespace {
+
+// The text of every notation block, in order.
+QStringList notationBlocks(const QString &text)
+{
+    QStringList blocks;
+    qsizetype from = 0;
+    for (const TextRange &range : chordTextRanges(text)) {
+        if (range.start > from)
+            blocks << text.sliced(from, range.start - from);
+        from = range.end;
+    }
+    if (from < text.size())
+        blocks << text.sliced(from);
+    return blocks;
+}
+
+} // namespace
+
 // Every song of the corpus: +k then -k with the same accidental gives back
 // every chord, and a song with a key survives the trip to numbers and back.
+// Notation blocks (ABC music) come through every pass as written.
 TEST_F(SongChordsTest, CorpusRoundTrips)
 {
     const QString corpus = QStringLiteral(MELVANE_CORPUS);
@@ -157,6 +210,7 @@ TEST_F(SongChordsTest, CorpusRoundTrips)
         GTEST_SKIP() << "no corpus at " << corpus.toStdString();
     int songs = 0;
     int nashvilleSongs = 0;
+    int notationSongs = 0;
     QDirIterator it(corpus, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
@@ -166,11 +220,14 @@ TEST_F(SongChordsTest, CorpusRoundTrips)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QString text = normalizeLineEnds(readTextFile(file));
         const QStringList before = songChordList(text);
+        const QStringList blocks = notationBlocks(text);
+        notationSongs += blocks.isEmpty() ? 0 : 1;
         ++songs;
         for (const QChar accidental : {u'#', u'b'}) {
             for (const int steps : {1, 5, 7}) {
                 CSong s = song(text);
                 s.transposeText(steps, accidental);
+                ASSERT_EQ(notationBlocks(s.getText()), blocks) << path.toStdString();
                 s.transposeText(-steps, accidental);
                 const QStringList after = songChordList(s.getText());
                 ASSERT_EQ(after.size(), before.size()) << path.toStdString();
@@ -191,6 +248,7 @@ TEST_F(SongChordsTest, CorpusRoundTrips)
             continue;
         ++nashvilleSongs;
         numbered.convertToNashville();
+        ASSERT_EQ(notationBlocks(numbered.getText()), blocks) << path.toStdString();
         numbered.convertFromNashville();
         const QStringList back = songChordList(numbered.getText());
         ASSERT_EQ(back.size(), before.size()) << path.toStdString();
@@ -202,4 +260,5 @@ TEST_F(SongChordsTest, CorpusRoundTrips)
     }
     EXPECT_GT(songs, 100);
     EXPECT_GT(nashvilleSongs, 50);
+    EXPECT_GT(notationSongs, 500);
 }

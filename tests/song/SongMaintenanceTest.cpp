@@ -247,8 +247,9 @@ TEST_F(SongMaintenanceTest, TitlesFromFileNames)
     } cases[] = {
         {"{title: Amazing}\r\n[G]La", "Amazing Grace - Traditional.pro", true, "Amazing Grace", "Traditional",
          "{subtitle: Traditional}\r\n{title: Amazing Grace}\r\n[G]La"},
+        // A file without a line break is written with LF, as a new file.
         {"[G]La", "Amazing Grace - Traditional.pro", true, "Amazing Grace - Traditional", "",
-         "Amazing Grace - Traditional\r\n[G]La"},
+         "Amazing Grace - Traditional\n[G]La"},
         {"{t: What?}", "what.pro", false, "what", "", ""},
         {"{title: x}", " - Lead.pro", true, " - Lead", "", "{title:  - Lead}"},
     };
@@ -292,9 +293,10 @@ TEST_F(SongMaintenanceTest, ExportsByExtension)
         int writeNonUnicode;
         QByteArray exported;
     } cases[] = {
-        {"out.tab", 0, "T\r\nChorus\r\nG     C\r\nHello World\r\n\r\nCaf\xC3\xA9\r\n"},
-        {"out.TXT", 0, "T\r\n\r\nHello World\r\n\r\nCaf\xC3\xA9"},
-        {"out.cho", 1, "{title: T}\r\n{soc}\r\n[G]Hello [C]World\r\n# note\r\nCaf\xE9"},
+        // A song without a file: LF, as for a new file.
+        {"out.tab", 0, "T\nChorus\nG     C\nHello World\n\nCaf\xC3\xA9\n"},
+        {"out.TXT", 0, "T\n\nHello World\n\nCaf\xC3\xA9"},
+        {"out.cho", 1, "{title: T}\n{soc}\n[G]Hello [C]World\n# note\nCaf\xE9"},
     };
     for (const auto &c : cases) {
         options.writeNonUnicode = c.writeNonUnicode;

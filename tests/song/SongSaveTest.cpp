@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -83,7 +84,7 @@ TEST_F(SongSaveTest, WritesUtf8WithoutMarkOrTheCodePage)
     };
     for (const auto &c : cases) {
         options.writeNonUnicode = c.writeNonUnicode;
-        const QString path = home.writeFile(QStringLiteral("Songs/Cafe.pro"), "old");
+        const QString path = home.writeFile(QStringLiteral("Songs/Cafe.pro"), "old\r\n");
         CSong song(path, options);
         song.setText(QStringLiteral("{title: Caf\u00e9}\r\n"));
         ASSERT_TRUE(song.save());
@@ -98,8 +99,52 @@ TEST_F(SongSaveTest, SavingAnUnreadSongKeepsItsText)
     const QString path = home.writeFile(QStringLiteral("Songs/Rock/Unread.pro"), "{title: Unread}\n[G]La");
     CSong song(path, options);
     ASSERT_TRUE(song.save());
-    EXPECT_EQ(readAll(path), "{title: Unread}\r\n[G]La");
+    EXPECT_EQ(readAll(path), "{title: Unread}\n[G]La");
     EXPECT_TRUE(observer.created.isEmpty());
+}
+
+// Every save used to write CR LF, rewriting each line of an LF file.
+TEST_F(SongSaveTest, KeepsTheFilesOwnLineBreaks)
+{
+    const struct {
+        const char *file;
+        std::function<void(CSong &)> command;
+        const char *expected;
+    } cases[] = {
+        {"{title: A}\n{key: G}\n[G]La\n", [](CSong &s) { s.transposeText(2, QChar()); }, "{title: A}\n{key: A}\n[A]La\n"},
+        {"{title: A}\r\n[G]La\r\n", [](CSong &s) { s.setCapo(3); }, "{title: A}\r\n{Capo: 3}\r\n[G]La\r\n"},
+        {"{title: A}\n[G]La", [](CSong &s) { s.setDuration(65); }, "{title: A}\n[G]La\n{time: 1:05}"},
+        {"{title: A}\r[G]La\r", [](CSong &s) { s.setTitle("B"); }, "{title: B}\r[G]La\r"},
+        {"[G]La\n", [](CSong &s) { s.setSubtitle("S"); }, "{subtitle: S}\n[G]La\n"},
+        {"[G]La\n", [](CSong &s) { s.setKey("A"); }, "[G]La\n\n{key: A}"},
+        {"{key: G}\n[G]La\n", [](CSong &s) { s.convertToNashville(); }, "{key: G}\n[1]La\n"},
+        {"{key: G}\n[1]La\n", [](CSong &s) { s.convertFromNashville(); }, "{key: G}\n[G]La\n"},
+        // Mixed: the kind most lines have; none: LF, as for a new file.
+        {"a\r\nb\nc\nd", [](CSong &s) { s.setTitle("T"); }, "{title: T}\na\nb\nc\nd"},
+        {"[G]La", [](CSong &s) { s.setKey("G"); }, "[G]La\n{key: G}"},
+    };
+    for (const auto &c : cases) {
+        const QString path = home.writeFile(QStringLiteral("Songs/Breaks.pro"), c.file);
+        CSong song(path, options);
+        c.command(song);
+        ASSERT_TRUE(song.save());
+        EXPECT_EQ(readAll(path), c.expected) << c.file;
+    }
+
+    // A text replaced before the file was read keeps the file's breaks too.
+    const QString path = home.writeFile(QStringLiteral("Songs/Unread.pro"), "x\ny\n");
+    CSong unread(path, options);
+    unread.setText("{title: A}\r\nB");
+    ASSERT_TRUE(unread.save());
+    EXPECT_EQ(readAll(path), "{title: A}\nB");
+
+    CSong fresh = newSong("{title: New}\r\n[G]La\r\n");
+    ASSERT_TRUE(fresh.save());
+    EXPECT_EQ(readAll(fresh.getPath()), "{title: New}\n[G]La\n");
+    CSong crlf = CSong(home.writeFile(QStringLiteral("Songs/Crlf.pro"), "{title: C}\r\n"), options);
+    crlf.getText();
+    ASSERT_TRUE(crlf.exportTo(home.filePath("Crlf.txt")));
+    EXPECT_EQ(readAll(home.filePath("Crlf.txt")), "C\r\n") << "an export follows its song";
 }
 
 TEST_F(SongSaveTest, SaveKeepsThePermissionsAndRefreshesTheFileTime)

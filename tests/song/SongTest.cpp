@@ -56,6 +56,10 @@ TEST_F(SongTest, MetadataFollowsTheDirectives)
         {"{tag: Rock}{tag:Rock }{tag: rock}", "{tag: Rock}{tag:Rock }{tag: rock}", "", 0, {"Rock", "rock"}},
         {"{TAG: Rock}{Tag: Pop}", "{TAG: Rock}{Tag: Pop}", "", 0, {}},
         {"{tag: Slow}{tag: Fast", "{tag: Slow}{tag: Fast", "", 0, {"Slow"}},
+        // Values end with their line: an unclosed one never takes the next lines in.
+        {"{tag: Slow\r\n[G]La}{tag: Pop}", "{tag: Slow", "", 0, {"Pop"}},
+        {"{title: Hi\r\n[G]La}", "Hi", "", 0, {}},
+        {"{time: 4:05\r\n{duration: 1:00}", "{time: 4:05", "", 245, {}},
     };
     for (const auto &c : cases) {
         const CSong song = songWithText(QString::fromUtf8(c.text));

@@ -67,6 +67,21 @@ TEST_F(ToolTest, TransposeAndNashvilleWriteWhereTheyAreTold)
     EXPECT_EQ(readAll(b), "[Bb] [Eb]") << "the key of Bb is written with flats";
 }
 
+// Rewritten songs used to come out with CR LF whatever the file had.
+TEST_F(ToolTest, RewrittenSongsKeepTheirLineBreaks)
+{
+    const QString lf = home.writeFile("lf.pro", "{key: G}\n[G]La\n");
+    const QString crlf = home.writeFile("crlf.pro", "{key: G}\r\n[G]La\r\n");
+    EXPECT_EQ(runTool({"transpose", "--steps", "2", lf}).out, "{key: A}\n[A]La\n");
+    EXPECT_EQ(runTool({"nashville", "--to", crlf}).out, "{key: G}\r\n[1]La\r\n");
+    EXPECT_EQ(runTool({"export", "--format", "txt", lf}).out, "\nLa\n");
+    ASSERT_EQ(runTool({"transpose", "--steps", "2", "--out", home.filePath("out"), lf, crlf}).exitCode, 0);
+    EXPECT_EQ(readAll(home.filePath("out/lf.pro")), "{key: A}\n[A]La\n");
+    EXPECT_EQ(readAll(home.filePath("out/crlf.pro")), "{key: A}\r\n[A]La\r\n");
+    ASSERT_EQ(runTool({"nashville", "--to", "--in-place", lf}).exitCode, 0);
+    EXPECT_EQ(readAll(lf), "{key: G}\n[1]La\n");
+}
+
 TEST_F(ToolTest, RewritingSubcommandsRefuseUnclearRequests)
 {
     const QString a = home.writeFile("a.pro", "[G]");
@@ -99,7 +114,7 @@ TEST_F(ToolTest, ExportAndTab2choPrintOrWriteTheConvertedSong)
         {{"export", "--format", "tab", song}, "T\r\nG     C\r\nHello World\r\n"},
         {{"export", song, "--format", "txt"}, "T\r\nHello World\r\n"},
         {{"export", "--format", "pro", song}, "{title: T}\r\n[G]Hello [C]World\r\n"},
-        {{"tab2cho", tab}, "{c:Chorus}\r\n[G]Hello [C]World\r\n"},
+        {{"tab2cho", tab}, "{c:Chorus}\n[G]Hello [C]World\n"},
     };
     for (const auto &c : cases) {
         const ToolOutput result = runTool(c.arguments);

@@ -124,7 +124,7 @@ std::vector<CChord> instrumentChords(const CInstrument &instrument)
                     continue;
                 }
                 const CChordTones tones(root, quality, bass, instrument.stringCount);
-                const std::vector<Frets> shapes = bass ? std::vector<Frets>() : shapeBook.shapes(root, quality.suffix);
+                const std::vector<Frets> shapes = shapeBook.shapes(root, quality.suffix, bass);
                 addChords(chords, names,
                           voicer.voicings(tones, shapes, bass ? voicingsPerSlashChord : voicingsPerChord));
             }

@@ -14,9 +14,12 @@ struct OpenShape {
 
 const OpenShape guitarShapes[] = {
     {"C", "x32010"},    {"D", "xx0232"},    {"G", "320003"},     {"Dm", "xx0231"},    {"B7", "x21202"},
-    {"D7", "xx0212"},   {"G7", "320001"},    {"Dm7", "xx0211"},   {"Cmaj7", "x32000"},
-    {"Dmaj7", "xx0222"}, {"Fmaj7", "xx3210"}, {"Dsus2", "xx0230"}, {"Dsus4", "xx0233"}, {"Cadd9", "x32030"},
+    {"C7", "x32310"},   {"D7", "xx0212"},   {"E7", "020100"},    {"G7", "320001"},    {"A7", "x02020"},
+    {"Dm7", "xx0211"},  {"Em7", "022030"},  {"Am7", "x02010"},   {"Cmaj7", "x32000"},
+    {"Dmaj7", "xx0222"}, {"Fmaj7", "xx3210"}, {"Dsus2", "xx0230"}, {"Dsus4", "xx0233"}, {"Asus2", "x02200"},
+    {"Asus4", "x02230"}, {"Esus4", "022200"}, {"Cadd9", "x32030"},
     {"G6", "320000"},   {"D6", "xx0202"},   {"Gadd9", "300003"},
+    {"G/B", "x20003"},  {"D/F#", "200232"}, {"C/G", "332010"},
 };
 
 const OpenShape ukuleleShapes[] = {
@@ -68,18 +71,19 @@ Frets movedShape(const char *text, int shapeRoot, int rootClass)
     return frets;
 }
 
-QString suffixOf(const QString &chordName)
-{
-    return chordName.mid(chordName.size() > 1 && (chordName[1] == u'#' || chordName[1] == u'b') ? 2 : 1);
-}
-
 template<size_t N>
 std::vector<CShapeBook::NamedShape> named(const OpenShape (&table)[N], int rootShift)
 {
     std::vector<CShapeBook::NamedShape> shapes;
     for (const OpenShape &shape : table) {
-        const QString chord = QString::fromLatin1(shape.chord);
-        shapes.push_back({(noteIndex(chord) + rootShift) % 12, suffixOf(chord), parseShape(shape.frets)});
+        const QString chord = QString::fromLatin1(shape.chord).section(u'/', 0, 0);
+        const QString bass = QString::fromLatin1(shape.chord).section(u'/', 1);
+        const int root = noteIndex(chord);
+        const QString suffix = chord.mid(chord.size() > 1 && (chord[1] == u'#' || chord[1] == u'b') ? 2 : 1);
+        std::optional<int> bassInterval;
+        if (!bass.isEmpty())
+            bassInterval = (noteIndex(bass) - root + 12) % 12;
+        shapes.push_back({(root + rootShift) % 12, suffix, bassInterval, parseShape(shape.frets)});
     }
     return shapes;
 }
@@ -101,14 +105,15 @@ std::vector<CShapeBook::NamedShape> CShapeBook::openShapes() const
     return {};
 }
 
-std::vector<Frets> CShapeBook::shapes(int rootClass, const QString &suffix) const
+std::vector<Frets> CShapeBook::shapes(int rootClass, const QString &suffix, std::optional<int> bassInterval) const
 {
     std::vector<Frets> found;
     for (const NamedShape &shape : openShapes()) {
-        if (shape.rootClass == rootClass && shape.suffix == suffix)
+        if (shape.rootClass == rootClass && shape.suffix == suffix && shape.bassInterval == bassInterval)
             found.push_back(shape.frets);
     }
-    if (m_instrument != u"Guitar")
+    // The barre shapes hold the root lowest: none is a slash chord.
+    if (m_instrument != u"Guitar" || bassInterval)
         return found;
     for (const MoveableShape &shape : guitarMoveableShapes) {
         if (suffix != QLatin1String(shape.suffix))

@@ -61,8 +61,11 @@ std::vector<Frets> CVoicer::voicings(const CChordTones &tones, const std::vector
 {
     std::vector<Candidate> candidates;
     search(tones, 0, candidates);
+    // The shapes players know keep their place even where they leave out
+    // the fifth (the open C7, x32310).
+    const CChordTones knownTones = tones.withoutFifth();
     for (size_t i = 0; i < knownShapes.size(); ++i) {
-        if (const std::optional<Candidate> shape = rate(knownShapes[i], tones, int(i), 0))
+        if (const std::optional<Candidate> shape = rate(knownShapes[i], knownTones, int(i), 0))
             candidates.push_back(*shape);
     }
     if (std::none_of(candidates.begin(), candidates.end(), [](const Candidate &c) { return c.tier == 0; }))

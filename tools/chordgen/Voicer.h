@@ -23,8 +23,9 @@ public:
 
     // Up to `count` fingerings, the most common first and the others each
     // higher up the neck. `knownShapes` (shapes players know by heart) come
-    // before anything found by search when they are playable and right. The
-    // fifth is given up only when no fingering keeps it with the bass lowest.
+    // before anything found by search when they are playable and right, with
+    // or without the fifth. A searched fingering gives up the fifth only when
+    // none keeps it with the bass lowest.
     std::vector<Frets> voicings(const CChordTones &tones, const std::vector<Frets> &knownShapes, int count) const;
 
     // How hard and unusual a fingering is (lower is better); none when it is

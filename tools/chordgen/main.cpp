@@ -24,11 +24,14 @@ bool shapeBookIsSound(const CInstrument &instrument)
     bool sound = true;
     for (const CShapeBook::NamedShape &shape : CShapeBook(instrument.name).openShapes()) {
         const ChordQuality *quality = findQuality(shape.suffix);
+        // Hand-kept shapes may leave out the fifth, as players do.
         if (!quality
-            || !voicer.cost(shape.frets, CChordTones(shape.rootClass, *quality, std::nullopt, instrument.stringCount))) {
-            std::fprintf(stderr, "melvane-chordgen: %s shape for %s%s is not a voicing of it\n",
+            || !voicer.cost(shape.frets,
+                            CChordTones(shape.rootClass, *quality, shape.bassInterval, instrument.stringCount).withoutFifth())) {
+            std::fprintf(stderr, "melvane-chordgen: %s shape for %s%s%s is not a voicing of it\n",
                          qPrintable(instrument.name), qPrintable(noteName(shape.rootClass, false)),
-                         qPrintable(shape.suffix));
+                         qPrintable(shape.suffix),
+                         shape.bassInterval ? qPrintable(u'/' + noteName((shape.rootClass + *shape.bassInterval) % 12, false)) : "");
             sound = false;
         }
     }
