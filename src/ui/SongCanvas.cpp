@@ -68,6 +68,9 @@ QSize CSongCanvas::initRender(int scale)
     QImage device(1, 1, QImage::Format_RGB32);
     device.setDotsPerMeterX(qRound(viewport()->logicalDpiX() / 0.0254));
     device.setDotsPerMeterY(qRound(viewport()->logicalDpiY() / 0.0254));
+    // Hide Chords and Hide Lyrics are the view's, read at every layout.
+    m_render->setShowChords(m_options.showChords != 0);
+    m_render->setShowLyrics(m_options.showLyrics != 0);
     QSize size;
     m_render->init(size, device, m_song->getText(), m_song->getCategory(),
                    viewport()->width(), scale, 0, 0);

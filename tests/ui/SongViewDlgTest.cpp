@@ -425,4 +425,34 @@ TEST_F(SongViewTest, ScrolledPixelsOnScreenMatchAFreshPainting)
     }
 }
 
+// Hide Chords and Hide Lyrics once only ticked their menu items: the view
+// went on showing both.
+TEST_F(SongViewTest, HideChordsAndHideLyricsChangeWhatTheViewShows)
+{
+    auto song = writeSong(QStringLiteral("hide.cho"), QStringLiteral("[G]Hello [C]world\n[D]Good[G]bye\n"));
+    view().setSong(song.get());
+    const int fullHeight = canvas().songHeight();
+    const QImage full = canvas().viewport()->grab().toImage();
+    ASSERT_EQ(canvas().render().chordHits().size(), 4u);
+
+    const struct {
+        const char *what;
+        int showChords;
+        int showLyrics;
+        size_t chords;
+    } cases[] = {{"chords hidden", 0, 1, 0}, {"lyrics hidden", 1, 0, 4}};
+    for (const auto &c : cases) {
+        options.showChords = c.showChords;
+        options.showLyrics = c.showLyrics;
+        view().relayout();
+        EXPECT_EQ(canvas().render().chordHits().size(), c.chords) << c.what;
+        EXPECT_LT(canvas().songHeight(), fullHeight) << c.what << ": one row less per line";
+        EXPECT_TRUE(canvas().viewport()->grab().toImage() != full) << c.what;
+    }
+    options.showChords = options.showLyrics = 1;
+    view().relayout();
+    EXPECT_EQ(canvas().songHeight(), fullHeight);
+    EXPECT_TRUE(canvas().viewport()->grab().toImage() == full);
+}
+
 #include "SongViewDlgTest.moc"
