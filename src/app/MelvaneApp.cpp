@@ -6,6 +6,7 @@
 #include "app/OptionParser.h"
 #include "app/ScreenSaverInhibitor.h"
 #include "chords/Chords.h"
+#include "chords/Instruments.h"
 #include "collection/Songs.h"
 #include "platform/StringTable.h"
 #include "platform/Trace.h"
@@ -55,6 +56,8 @@ int CMelvaneApp::initInstance(const QStringList &arguments)
     if (!parser.directoryArgument.isEmpty())
         m_options.sourcedir = parser.directoryArgument;
 
+    // The instruments of the chord folder, beside the program and in the song folder.
+    m_instruments.load(QCoreApplication::applicationDirPath());
     m_chords.reset(loadString(5), 6);
     m_songs.refresh();
 

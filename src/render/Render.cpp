@@ -1,6 +1,8 @@
 #include "render/Render.h"
 
 #include "chords/ChordNames.h"
+#include "chords/Chords.h"
+#include "chords/Instruments.h"
 #include "platform/Trace.h"
 #include "render/RenderPrivate.h"
 #include "settings/Options.h"
@@ -117,6 +119,15 @@ CRender::Private::Face *CRender::Private::faceOf(const QFont &font)
     return face.get();
 }
 
+void CRender::Private::loadCurrentChords()
+{
+    // The list follows the instrument the song made current; the program
+    // starts with an empty one.
+    const CInstrument current = instruments.current();
+    if (chords.name() != current.name || chords.path() != current.path)
+        chords.load(current);
+}
+
 int CRender::Private::diagramPercent() const
 {
     return options.chordDiagramSizePercent * zoomFactor / 20;
@@ -182,6 +193,7 @@ void CRender::initAt(QSize &size, QPainter &dc, int dpiX, int dpiY, const QStrin
     d->measureMetrics();
     d->chordRenderReady = false;
     if (d->options.showChordDiagrams) {
+        d->loadCurrentChords();
         // Diagrams in the song take the renderer's cell width when that is wider.
         if (!d->chordRender)
             d->chordRender = std::make_unique<CChordRender>(d->options, d->instruments, d->chords);

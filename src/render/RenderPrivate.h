@@ -114,6 +114,8 @@ public:
     // Fonts and metrics for `scale`, and the settings' title fonts that follow
     // the text font.
     void createFonts(int scale);
+    // Diagrams are looked up in the database of the current instrument.
+    void loadCurrentChords();
     // The size of diagrams in the song: the setting, zoomed as the fonts are.
     int diagramPercent() const;
     int zoomFactor = 20; // max(2, scale + 20) of the last createFonts

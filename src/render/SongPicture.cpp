@@ -67,9 +67,7 @@ QImage drawLaidOut(CRender &render, const QString &text, const QString &category
 QImage drawSongPicture(COptions &options, CInstruments &instruments, CChords &chords, const CSong &song,
                        const SongPictureSettings &settings)
 {
-    const CInstrument instrument = applySongInstrument(instruments, chords, song.getInstrument(), song.getTuning());
-    if (chords.name() != instrument.name || chords.count() == 0)
-        chords.load(instrument);
+    applySongInstrument(instruments, chords, song.getInstrument(), song.getTuning());
     CRender render(options, instruments, chords);
     return drawLaidOut(render, song.getText(), song.getCategory(), settings, options.textfont.bgcolor);
 }

@@ -7,12 +7,16 @@
 #include "platform/StringTable.h"
 #include "platform/Trace.h"
 #include "platform/UserPrompt.h"
+#include "render/Render.h"
 #include "settings/Options.h"
 #include "support/TestHome.h"
 #include "ui/MelvaneDlg.h"
+#include "ui/SongCanvas.h"
+#include "ui/SongViewDlg.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -144,4 +148,24 @@ TEST_F(MelvaneAppTest, SecondInstanceHandsOverItsCommandLine)
     EXPECT_EQ(secondExit, 0);
     EXPECT_FALSE(settingsWrittenBySecond);
     EXPECT_TRUE(QFile::exists(home.settingsFile())) << "the first instance writes at its end";
+}
+
+// The window never loaded the instruments, so chord diagrams of chords from
+// the shipped databases stayed blank in the song.
+TEST_F(MelvaneAppTest, TheWindowDrawsDiagramsFromTheChordDatabases)
+{
+    COptions defaults;
+    defaults.load();
+    const QString shipped = QFileInfo(QStringLiteral(MELVANE_BINARY)).absolutePath() + QStringLiteral("/Guitar.pdb");
+    ASSERT_TRUE(QFile::copy(shipped, defaults.chorddir + QStringLiteral("/Guitar.pdb")));
+    setProfileInt(QStringLiteral("Options"), QStringLiteral("showChordDiagrams"), 1);
+    QDir().mkpath(home.filePath("Band"));
+    const QString song = home.writeFile("Band/Tune.pro", "{title:Tune}\n[C]Hello [G]world\n");
+    COptions options;
+    size_t diagrams = 0;
+    runApp(options, {home.filePath("Band"), song}, [&](CMelvaneDlg *window, CSongs &, CChords &) {
+        window->songView()->relayout();
+        diagrams = window->songView()->canvas()->render().chordHits().size();
+    });
+    EXPECT_EQ(diagrams, 2u);
 }

@@ -1,9 +1,11 @@
 #include "CommandIds.h"
 #include "platform/StringTable.h"
 #include "render/Render.h"
+#include "render/SongPicture.h"
 #include "ui/SongViewFixture.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QPdfDocument>
@@ -453,6 +455,42 @@ TEST_F(SongViewTest, HideChordsAndHideLyricsChangeWhatTheViewShows)
     view().relayout();
     EXPECT_EQ(canvas().songHeight(), fullHeight);
     EXPECT_TRUE(canvas().viewport()->grab().toImage() == full);
+}
+
+// Chord diagrams in the song: chords from the shipped databases got blank
+// room in the window, only those the song defines were drawn, while the
+// render command drew them all.
+TEST_F(SongViewTest, ChordDiagramsFromTheShippedDatabasesArePainted)
+{
+    // As the program starts: the instruments beside it, an empty guitar list.
+    instruments.load(QFileInfo(QStringLiteral(MELVANE_BINARY)).absolutePath());
+    ASSERT_TRUE(instruments.find(QStringLiteral("Guitar")));
+    options.showChordDiagrams = 1;
+    auto song = writeSong(QStringLiteral("diagrams.cho"),
+                          QStringLiteral("{title: Diagrams}\n[C]Hello [G]world [Am]again\n"));
+    for (const int autoZoom : {0, 1}) {
+        options.autozoom = autoZoom;
+        chords.reset(QStringLiteral("Guitar"), 6);
+        view().setSong(song.get());
+        view().relayout();
+        EXPECT_EQ(canvas().render().chordHits().size(), 3u) << "auto-zoom " << autoZoom;
+
+        const QImage painted = canvas().viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        SongPictureSettings settings;
+        settings.width = painted.width();
+        settings.height = painted.height();
+        settings.dpi = canvas().viewport()->logicalDpiX();
+        settings.autoZoom = autoZoom != 0;
+        const QImage drawn = drawSongPicture(options, instruments, chords, *song, settings);
+        const QRect shared(0, 0, painted.width(), std::min(painted.height(), drawn.height()));
+        EXPECT_TRUE(painted.copy(shared) == drawn.copy(shared)) << "the window paints what the command draws, auto-zoom "
+                                                                << autoZoom;
+        int ink = 0;
+        for (int y = 0; y < shared.height(); ++y)
+            for (int x = 0; x < shared.width(); ++x)
+                ink += qGray(painted.pixel(x, y)) < 128;
+        EXPECT_GT(ink, 600) << "three diagrams, a title and the words, auto-zoom " << autoZoom;
+    }
 }
 
 #include "SongViewDlgTest.moc"
