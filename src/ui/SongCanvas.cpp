@@ -215,13 +215,6 @@ bool CSongCanvas::setScrollPosition(int position)
     return kept != position;
 }
 
-bool CSongCanvas::lineScroll(int delta)
-{
-    const QScrollBar *bar = verticalScrollBar();
-    MV_TRACE("Scrollbar %d %d %d", bar->minimum(), bar->value(), bar->maximum() + bar->pageStep());
-    return setScrollPosition(bar->value() + delta);
-}
-
 void CSongCanvas::scrollToTextPosition(int position)
 {
     const int y = m_render->yOfTextOffset(position);
@@ -316,46 +309,53 @@ void CSongCanvas::scrollContentsBy(int, int dy)
 void CSongCanvas::keyPressEvent(QKeyEvent *event)
 {
     MV_TRACE("OnKeyDown %d", event->key());
-    QScrollBar *bar = verticalScrollBar();
-    const bool hasScrollBar = m_scrollable && bar->maximum() > 0;
-    switch (event->key()) {
+    const bool sideways = event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
+    if (sideways || songScrollKey(*event, *verticalScrollBar(), [this](int id) { emit commandRequested(id); }))
+        event->accept();
+    else
+        event->ignore(); // the main window's (its shortcuts and keys)
+}
+
+bool CSongCanvas::songScrollKey(const QKeyEvent &event, QScrollBar &bar, const std::function<void(int)> &command)
+{
+    const bool hasScrollBar = bar.maximum() > bar.minimum();
+    auto lineScroll = [&bar](int delta) {
+        MV_TRACE("Scrollbar %d %d %d", bar.minimum(), bar.value(), bar.maximum() + bar.pageStep());
+        bar.setValue(bar.value() + delta);
+    };
+    switch (event.key()) {
     case Qt::Key_Up:
-        lineScroll(-bar->singleStep());
+        lineScroll(-bar.singleStep());
         break;
     case Qt::Key_Down:
-        lineScroll(bar->singleStep());
-        break;
-    case Qt::Key_Left:
-    case Qt::Key_Right:
+        lineScroll(bar.singleStep());
         break;
     case Qt::Key_PageUp:
-        if (hasScrollBar && bar->value() > bar->minimum()) {
-            setScrollPosition(bar->value() - bar->pageStep());
+        if (hasScrollBar && bar.value() > bar.minimum()) {
+            bar.setValue(bar.value() - bar.pageStep());
         } else {
             MV_TRACE("Move to next song:%d", 0);
-            emit commandRequested(ID_PREVIOUS_SONG);
+            command(ID_PREVIOUS_SONG);
         }
         break;
     case Qt::Key_PageDown:
-        if (hasScrollBar && bar->value() < bar->maximum()) {
-            setScrollPosition(bar->value() + bar->pageStep());
+        if (hasScrollBar && bar.value() < bar.maximum()) {
+            bar.setValue(bar.value() + bar.pageStep());
         } else {
             MV_TRACE("Move to next song:%d", 1);
-            emit commandRequested(ID_NEXT_SONG);
+            command(ID_NEXT_SONG);
         }
         break;
     case Qt::Key_Home:
-        setScrollPosition(0);
+        bar.setValue(bar.minimum());
         break;
     case Qt::Key_End:
-        setScrollPosition(maximumScrollPosition());
+        bar.setValue(bar.maximum());
         break;
     default:
-        // Everything else is the main window's (its shortcuts and keys).
-        event->ignore();
-        return;
+        return false;
     }
-    event->accept();
+    return true;
 }
 
 QPoint CSongCanvas::songPoint(QPoint viewportPoint) const

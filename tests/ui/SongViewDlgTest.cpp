@@ -9,11 +9,13 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPdfView>
 #include <QPdfWriter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -491,6 +493,71 @@ TEST_F(SongViewTest, ChordDiagramsFromTheShippedDatabasesArePainted)
                 ink += qGray(painted.pixel(x, y)) < 128;
         EXPECT_GT(ink, 600) << "three diagrams, a title and the words, auto-zoom " << autoZoom;
     }
+}
+
+// A PDF song of several pages showed its first page only: no scroll bar,
+// and wheel, keys and auto-scroll could not reach the others.
+TEST_F(SongViewTest, EveryPageOfAPdfSongIsReachable)
+{
+    const QString path = home.filePath(QStringLiteral("Songs/Three.pdf"));
+    {
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&writer);
+        painter.setFont(QFont(QStringLiteral("Liberation Sans"), 40));
+        for (int page = 1; page <= 3; ++page) {
+            if (page > 1)
+                writer.newPage();
+            painter.drawText(QRect(0, 0, writer.width(), writer.height() / 4), Qt::AlignCenter,
+                             QStringLiteral("Page %1").arg(page));
+        }
+    }
+    CSong song(path, options);
+    QSignalSpy commands(&view(), &CSongViewDlg::commandRequested);
+    view().setSong(&song);
+    QApplication::processEvents();
+    QAbstractScrollArea *pdf = view().pdfView();
+    ASSERT_NE(pdf, nullptr);
+    QScrollBar *bar = pdf->verticalScrollBar();
+    const int page = pdf->viewport()->height();
+    ASSERT_GT(bar->maximum(), 2 * page) << "three pages as wide as the window, one below the other";
+    EXPECT_TRUE(bar->isVisible());
+
+    QTest::keyClick(pdf, Qt::Key_PageUp);
+    EXPECT_EQ(commandsSeen(commands, ID_PREVIOUS_SONG), 1) << "Page Up on the first page";
+    QTest::keyClick(pdf, Qt::Key_Down);
+    EXPECT_EQ(bar->value(), bar->singleStep());
+    QTest::keyClick(pdf, Qt::Key_PageDown);
+    EXPECT_EQ(bar->value(), bar->singleStep() + page);
+    QWheelEvent wheel(QPointF(50, 50), pdf->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pdf->viewport(), &wheel);
+    EXPECT_GT(bar->value(), bar->singleStep() + page) << "the wheel scrolls down";
+    QTest::keyClick(pdf, Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(commands.count(), 1);
+    QTest::keyClick(pdf, Qt::Key_PageDown);
+    EXPECT_EQ(commandsSeen(commands, ID_NEXT_SONG), 1) << "Page Down on the last page";
+    QTest::keyClick(pdf, Qt::Key_Home);
+    EXPECT_EQ(bar->value(), 0);
+
+    // Auto-scroll runs down to the last page and stops there, as for text.
+    view().startAutoScroll();
+    EXPECT_GT(view().computeSpeed(), 0);
+    runAutoScroll(2000);
+    EXPECT_GT(bar->value(), 0);
+    runAutoScroll(3600 * 1000);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_FALSE(view().isAutoScrolling());
+
+    // Zoom steps enlarge the pages as they enlarge text.
+    const int fitted = bar->maximum();
+    options.scaleview = 10;
+    view().relayout();
+    EXPECT_GT(bar->maximum(), fitted * 13 / 10);
+    options.scaleview = 0;
+    view().relayout();
+    EXPECT_EQ(bar->maximum(), fitted);
 }
 
 #include "SongViewDlgTest.moc"
