@@ -23,6 +23,7 @@ CRender::Private::Face::Face(const QFont &font)
     : metrics(font)
 {
     characterAdvances.fill(-1);
+    capitalsTop = -metrics.tightBoundingRect(QStringLiteral("ÅÉĆÖÛÑŚ")).top();
 }
 
 qreal CRender::Private::Face::advance(QStringView text)
@@ -104,6 +105,7 @@ void CRender::Private::createFonts(int scale)
         f.descent = qRound(reference.descent() * f.scale);
         f.height = f.ascent + f.descent;
         f.leading = qRound(reference.leading() * f.scale);
+        f.capitalsTop = std::max(f.ascent, qRound(f.face->capitalsTop * f.scale));
     }
 }
 
@@ -140,9 +142,13 @@ void CRender::Private::measureMetrics()
     m.spaceWidth = textFont.width(u" ");
     m.chorusBarWidth = m.spaceWidth / 2;
     m.penWidth = std::max(1, textFont.height / 20);
+    // Chord names end a pen's width above the highest accent of the lyrics,
+    // which may reach above the text font's ascent: a chord's foot (or its
+    // descender) never touches the Ć below it. Diagrams keep a gap of their own.
     const Font &chordFont = font(RenderFont::Chord);
-    m.chordRowHeight = options.showChordDiagrams ? diagramPercent() * 14 + 100 * zoomFactor / 20
-                                                 : chordFont.height - chordFont.descent;
+    m.chordRowHeight = options.showChordDiagrams
+        ? diagramPercent() * 14 + 100 * zoomFactor / 20
+        : chordFont.height + textFont.capitalsTop - textFont.ascent + m.penWidth;
     const Font &tabFont = font(RenderFont::Tab);
     m.tabLineHeight = tabFont.height + tabFont.leading;
     m.tabCharWidth = std::max(1, tabFont.width(u"0"));

@@ -49,6 +49,9 @@ public:
         explicit Face(const QFont &font);
         qreal advance(QStringView text);
         QFontMetricsF metrics;
+        // How far accented capitals (Å, Ć) reach above the baseline; in many
+        // faces further than the ascent.
+        qreal capitalsTop = 0;
         std::unordered_map<QString, qreal, TextHash> advances;
         // Single Latin-1 characters (the spaces between words above all).
         std::array<qreal, 256> characterAdvances;
@@ -64,6 +67,7 @@ public:
         int ascent = 0;
         int descent = 0;
         int leading = 0;
+        int capitalsTop = 0; // the ascent, or more where accents reach higher
         qreal baseline = 0; // the ascent unrounded, where text sits
         int width(QStringView text) const { return text.isEmpty() ? 0 : qRound(face->advance(text) * scale); }
         // Words shaped for drawing at this size: a song is drawn again for

@@ -943,3 +943,34 @@ TEST_F(RenderTest, SettingColoursReachThePaintAsRedGreenBlue)
     dc.end();
     EXPECT_EQ(QColor(image.pixel(0, 0)), QColor(255, 0, 0));
 }
+
+// Accented capitals of the lyrics touched the chord names above them: a C
+// over Ć read as Ç. The chord row leaves room for the lyrics' full height.
+TEST_F(RenderTest, ChordNamesClearTheAccentsOfCapitals)
+{
+    options.chordfont.fgcolor = red;
+    options.textfont.fgcolor = black;
+    for (const int zoom : {-10, 0, 10}) {
+        QImage image = device(96, QSize(600, 200));
+        QSize size;
+        render.init(size, image, QStringLiteral("[C]Ćao [G]Åse [Am]Öland [F]Ébène [Cmaj7]Ĉu"), QString(), 600, zoom,
+                    0, 0);
+        QPainter dc(&image);
+        render.draw(dc, 600, 0, 0);
+        dc.end();
+        // The lowest row with chord ink and the highest with lyric ink.
+        int chordBottom = -1;
+        int lyricTop = image.height();
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.red() > 128 && pixel.green() < 100)
+                    chordBottom = std::max(chordBottom, y);
+                else if (pixel.red() < 100 && pixel.green() < 100)
+                    lyricTop = std::min(lyricTop, y);
+            }
+        }
+        ASSERT_GE(chordBottom, 0) << "zoom " << zoom;
+        EXPECT_GT(lyricTop, chordBottom + 1) << "a clear pixel row between them at zoom " << zoom;
+    }
+}
