@@ -339,6 +339,11 @@ std::optional<AutoscrollPause> CRender::pauseAt(int y) const
     return std::nullopt;
 }
 
+QPoint CRender::origin() const
+{
+    return QPoint(toDeviceX(d->originX), toDeviceY(d->originY));
+}
+
 int CRender::toDeviceX(int twips) const
 {
     return mulDivRound(twips, d->dpiX, 1440);

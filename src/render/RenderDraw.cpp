@@ -266,7 +266,8 @@ int CRender::columnsNeeded(int columnHeight) const
         used += line.height;
         columnHasLines = true;
     }
-    if (qint64(columns) * d->songWidth > d->width)
+    const qint64 margin = d->originX;
+    if (columns * (d->songWidth + margin) > d->width + margin)
         return 1;
     return columns;
 }

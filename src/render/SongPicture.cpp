@@ -20,8 +20,8 @@ void setResolution(QImage &image, int dpi)
     image.setDotsPerMeterY(qRound(dpi / 0.0254));
 }
 
-QImage drawLaidOut(CRender &render, const QString &text, const QString &category, const SongPictureSettings &settings,
-                   unsigned background)
+QImage drawLaidOut(CRender &render, const COptions &options, const QString &text, const QString &category,
+                   const SongPictureSettings &settings)
 {
     // The transposition is relative: from C to C + n gives n semitones.
     render.setOriginalKey(0);
@@ -32,9 +32,7 @@ QImage drawLaidOut(CRender &render, const QString &text, const QString &category
     QImage device(1, 1, QImage::Format_RGB32);
     setResolution(device, settings.dpi);
     const auto layoutAt = [&](int zoomStep) {
-        QSize size;
-        render.init(size, device, text, category, settings.width, zoomStep, 0, 0);
-        return size;
+        return layoutInWindow(render, options, device, text, category, settings.width, zoomStep);
     };
 
     QSize songSize = layoutAt(settings.zoomStep);
@@ -52,12 +50,9 @@ QImage drawLaidOut(CRender &render, const QString &text, const QString &category
     if (picture.isNull())
         return picture;
     setResolution(picture, settings.dpi);
-    picture.fill(fromColorRef(background));
+    picture.fill(fromColorRef(options.textfont.bgcolor));
     QPainter painter(&picture);
-    if (columns >= 2)
-        render.drawColumns(painter, settings.width / columns, settings.height, 0, 0, columns);
-    else
-        render.draw(painter, settings.width, 0, 0);
+    drawInWindow(render, painter, QSize(settings.width, settings.height), columns, 0, 0);
     painter.end();
     return picture;
 }
@@ -69,7 +64,7 @@ QImage drawSongPicture(COptions &options, CInstruments &instruments, CChords &ch
 {
     applySongInstrument(instruments, chords, song.getInstrument(), song.getTuning());
     CRender render(options, instruments, chords);
-    return drawLaidOut(render, song.getText(), song.getCategory(), settings, options.textfont.bgcolor);
+    return drawLaidOut(render, options, song.getText(), song.getCategory(), settings);
 }
 
 QImage drawSongPicture(const COptions &options, const CSong &song, const QString &programFolder,

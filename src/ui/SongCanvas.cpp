@@ -71,10 +71,8 @@ QSize CSongCanvas::initRender(int scale)
     // Hide Chords and Hide Lyrics are the view's, read at every layout.
     m_render->setShowChords(m_options.showChords != 0);
     m_render->setShowLyrics(m_options.showLyrics != 0);
-    QSize size;
-    m_render->init(size, device, m_song->getText(), m_song->getCategory(),
-                   viewport()->width(), scale, 0, 0);
-    return size;
+    return layoutInWindow(*m_render, m_options, device, m_song->getText(), m_song->getCategory(),
+                          viewport()->width(), scale);
 }
 
 void CSongCanvas::layoutSong(int markStart, int markLength)
@@ -125,7 +123,6 @@ void CSongCanvas::measure()
         songSize = choice.songSize;
     }
     m_songHeight = std::max(0, songSize.height());
-    m_columnWidth = m_columns >= 2 ? client.width() / m_columns : client.width();
     m_scrollHeight = m_columns >= 2 ? client.height() : m_songHeight;
     m_scrollable = m_scrollHeight > client.height();
 }
@@ -181,9 +178,11 @@ void CSongCanvas::paintMarkBackground(QPainter &painter, int markStart, int mark
         if (!piece.marked)
             continue;
         const QRect r = piece.rect;
+        // The pieces are placed from the song's origin, inside the margin.
         painter.fillRect(QRect(QPoint(m_render->toDeviceX(r.left()), m_render->toDeviceY(r.top())),
                                QPoint(m_render->toDeviceX(r.right() + 1) - 1,
-                                      m_render->toDeviceY(r.bottom() + 1) - 1)),
+                                      m_render->toDeviceY(r.bottom() + 1) - 1))
+                             .translated(m_render->origin()),
                          highlight);
     }
     m_render->setRecordDrawing(false);
@@ -191,11 +190,7 @@ void CSongCanvas::paintMarkBackground(QPainter &painter, int markStart, int mark
 
 void CSongCanvas::drawSong(QPainter &painter, int markStart, int markLength)
 {
-    if (m_columns >= 2)
-        m_render->drawColumns(painter, m_columnWidth, viewport()->height(), markStart, markLength,
-                              m_columns);
-    else
-        m_render->draw(painter, viewport()->width(), markStart, markLength);
+    drawInWindow(*m_render, painter, viewport()->size(), m_columns, markStart, markLength);
 }
 
 int CSongCanvas::scrollPosition() const
@@ -373,7 +368,7 @@ std::optional<QRect> CSongCanvas::chordRectAt(QPoint viewportPoint) const
     const QRect twips = chord->rect;
     const QRect device(QPoint(m_render->toDeviceX(twips.left()), m_render->toDeviceY(twips.top())),
                        QPoint(m_render->toDeviceX(twips.right()), m_render->toDeviceY(twips.bottom())));
-    return device.translated(0, -scrollPosition()).adjusted(-1, -1, 1, 1);
+    return device.translated(m_render->origin() - QPoint(0, scrollPosition())).adjusted(-1, -1, 1, 1);
 }
 
 void CSongCanvas::setMark(const QRect &rect, bool pressed)

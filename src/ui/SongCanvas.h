@@ -121,7 +121,6 @@ private:
     bool m_inLayout = false;
     QSize m_layoutSize;
     int m_columns = 1;
-    int m_columnWidth = 0;
     int m_zoomStep = 0;
     int m_songHeight = 0;
     int m_scrollHeight = 0;

@@ -2,6 +2,8 @@
 
 #include "chords/ChordDefinition.h"
 #include "platform/SystemMetrics.h"
+#include "render/AutoZoom.h"
+#include "render/SongPicture.h"
 
 #include <QDir>
 
@@ -973,4 +975,64 @@ TEST_F(RenderTest, ChordNamesClearTheAccentsOfCapitals)
         ASSERT_GE(chordBottom, 0) << "zoom " << zoom;
         EXPECT_GT(lyricTop, chordBottom + 1) << "a clear pixel row between them at zoom " << zoom;
     }
+}
+
+// The song sat flush against the window's left edge, and two columns stood
+// about 3 pixels apart: the song and each column keep a margin that grows
+// with the zoom.
+TEST_F(RenderTest, SongsAndColumnsInAWindowKeepAMarginThatZooms)
+{
+    QString text;
+    for (int i = 0; i < 8; ++i)
+        text += QStringLiteral("[G]Alpha beta [C]gamma delta\n");
+    CSong song(options);
+    song.setText(text);
+    EXPECT_GT(windowMargin(options, 10, 96), windowMargin(options, 0, 96));
+    for (const int zoom : {0, 10}) {
+        SongPictureSettings settings;
+        settings.width = 900;
+        settings.zoomStep = zoom;
+        const QImage picture = drawSongPicture(options, instruments, chords, song, settings);
+        int first = picture.width();
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < first; ++x)
+                if (qGray(picture.pixel(x, y)) < 160)
+                    first = x;
+        EXPECT_GE(first, windowMargin(options, zoom, 96) - 1) << "zoom " << zoom;
+        EXPECT_GE(first, 6) << "zoom " << zoom;
+    }
+
+    // Windows from just wide enough for two columns of the bare song on.
+    QImage device96 = device(96);
+    QSize size = layoutInWindow(render, options, device96, text, QString(), 2000, 0);
+    const int margin = windowMargin(options, 0, 96);
+    const int songWidth = size.width() - 2 * margin;
+    const int height = size.height() / 2 + 2;
+    int twoColumns = 0;
+    ASSERT_GE(margin, 6);
+    for (int width = 2 * songWidth + 1; width < 2 * songWidth + 40; width += 2) {
+        size = layoutInWindow(render, options, device96, text, QString(), width, 0);
+        if (columnsForHeight(render, size, height) != 2)
+            continue;
+        ++twoColumns;
+        render.setRecordDrawing(true);
+        QImage image = device(96, QSize(width, height));
+        QPainter dc(&image);
+        drawInWindow(render, dc, QSize(width, height), 2, 0, 0);
+        // Right ends of the first column's pieces and left ends of the second's, in pixels.
+        const int origin = render.origin().x();
+        int firstEnd = 0;
+        int secondStart = width;
+        for (const DrawnText &piece : render.drawnTexts()) {
+            const int left = origin + render.toDeviceX(piece.rect.left());
+            const int right = origin + render.toDeviceX(piece.rect.right() + 1);
+            if (left < width / 2)
+                firstEnd = std::max(firstEnd, right);
+            else
+                secondStart = std::min(secondStart, left);
+        }
+        EXPECT_GE(secondStart - firstEnd, margin) << "window " << width;
+        EXPECT_LE(secondStart + songWidth, width - margin / 2) << "window " << width;
+    }
+    EXPECT_GT(twoColumns, 0);
 }

@@ -166,10 +166,10 @@ TEST_F(SongViewTest, ChordClicksGiveTheChordAndMarkIt)
     ASSERT_FALSE(hits.empty());
     QSignalSpy clicked(&view(), &CSongViewDlg::chordClicked);
     const QRect twips = hits.front().rect;
-    const QPoint centre(canvas().render().toDeviceX(twips.center().x()),
-                        canvas().render().toDeviceY(twips.center().y()));
+    const QPoint centre = canvas().render().origin()
+        + QPoint(canvas().render().toDeviceX(twips.center().x()), canvas().render().toDeviceY(twips.center().y()));
     QTest::mouseMove(canvas().viewport(), centre);
-    EXPECT_FALSE(canvas().markRect().isEmpty()) << "the chord under the mouse is marked";
+    EXPECT_TRUE(canvas().markRect().contains(centre)) << "the chord under the mouse is marked";
     EXPECT_EQ(canvas().viewport()->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseClick(canvas().viewport(), Qt::LeftButton, {}, centre);
     ASSERT_EQ(clicked.count(), 1);
