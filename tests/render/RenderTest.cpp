@@ -494,6 +494,25 @@ TEST_F(RenderTest, LongLinesWrapAfterTheirSpaces)
     EXPECT_GT(render.lines()[0].width, 500);
 }
 
+// A wrapped part of a line took a chord row when a chord stood anywhere
+// further on in the line, while drawing gave it none: its lyrics sat in the
+// room meant for chords. Finding that chord again for every part also made
+// the wrapping of a long line quadratic.
+TEST_F(RenderTest, WrappedPartsHaveAChordRowOnlyWithChordsOfTheirOwn)
+{
+    const QString song = "one two three four [G]five six";
+    layout(song);
+    layout(song, textWidth(RenderFont::Text, "one two three") + 10);
+    const std::vector<LineInfo> &lines = render.lines();
+    ASSERT_EQ(lines.size(), 2u);
+    const RenderMetrics &m = render.metrics();
+    EXPECT_EQ(lines[0].height, m.textLineHeight);
+    EXPECT_EQ(lines[1].height, m.chordRowHeight + m.textLineHeight);
+    EXPECT_EQ(drawn("one").rect.top(), 0);
+    EXPECT_EQ(drawn("G").rect.top(), lines[0].height);
+    EXPECT_EQ(drawn("five").rect.top(), lines[0].height + m.chordRowHeight);
+}
+
 TEST_F(RenderTest, TransposedChordsAndTheirAccidentals)
 {
     struct Case
