@@ -10,6 +10,7 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QRectF>
 #include <QStaticText>
 
 #include <array>
@@ -89,6 +90,9 @@ public:
         // alone has no lyric row, and its chorus mark must not spill over
         // the next line.
         int lineHeight = 0;
+        // Drawing: what the painter's clip lets be seen; text and diagrams
+        // wholly outside are passed over.
+        QRectF visible = QRectF(-1e9, -1e9, 2e9, 2e9);
     };
 
     // What a line routine used of the text and the room it took.

@@ -154,6 +154,8 @@ void CSongCanvas::drawBuffer(int markStart, int markLength)
     m_buffer.setDotsPerMeterY(qRound(viewport()->logicalDpiY() / 0.0254));
     m_buffer.fill(backgroundColour());
     QPainter painter(&m_buffer);
+    // Columns below the window cannot be seen: only the buffer's lines are drawn.
+    painter.setClipRect(m_buffer.rect());
     paintMarkBackground(painter, markStart, markLength);
     drawSong(painter, markStart, markLength);
 }
@@ -264,6 +266,8 @@ void CSongCanvas::paintEvent(QPaintEvent *event)
     if (!m_song)
         return;
     if (m_buffer.isNull()) {
+        // Only the lines in the area are drawn.
+        painter.setClipRect(area);
         painter.translate(0, -top);
         drawSong(painter, m_markStart, m_markLength);
         painter.resetTransform();
