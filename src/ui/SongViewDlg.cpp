@@ -205,11 +205,12 @@ void CSongViewDlg::relayout()
     MV_TRACE("CSongViewDlg::refresh");
     m_layoutStale = false;
     if (m_song && m_song->isPdf()) {
-        if (isPdfShown())
-            applyPdfZoom();
-        return;
+        if (!isPdfShown())
+            return;
+        applyPdfZoom();
+    } else {
+        m_canvas->layoutSong();
     }
-    m_canvas->layoutSong();
     // The song's height may have changed; scrolling goes on from the top.
     if (m_autoScrolling && !m_pauseTimer->isActive())
         m_scrollSpeed = computeSpeed();
