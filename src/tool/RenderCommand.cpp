@@ -146,6 +146,11 @@ int runRender(ToolRun &run, const QStringList &arguments)
         return ToolRun::InputError;
     }
 
+    // A device or a pipe has no size to check and may never end.
+    if (!QFileInfo(request.file).isFile()) {
+        run.inputFailure(request.file, QStringLiteral("not a regular file"));
+        return ToolRun::InputError;
+    }
     const qint64 bytes = QFileInfo(request.file).size();
     if (bytes > largestSongBytes) {
         run.inputFailure(request.file, QStringLiteral("the song has %1 bytes; render draws songs of up to %2 bytes")

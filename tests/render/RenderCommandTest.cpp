@@ -97,8 +97,9 @@ TEST_F(RenderCommandTest, UsageErrorsExitOne)
 }
 
 // A song of thousands of lines was drawn as one picture without limit
-// (20,000 lines: 800 x 548,000 pixels, 3 GB, 17 s), and a song of any size
-// was laid out: both are refused with the limit named, and nothing written.
+// (20,000 lines: 800 x 548,000 pixels, 3 GB, 17 s), and a song of any size,
+// /dev/zero included, was read and laid out: all are refused with the limit
+// named, and nothing written.
 TEST_F(RenderCommandTest, PicturesAndSongsBeyondTheLimitsAreRefused)
 {
     QByteArray longSong;
@@ -113,6 +114,7 @@ TEST_F(RenderCommandTest, PicturesAndSongsBeyondTheLimitsAreRefused)
         {{"render", file, "--out", out(), "--width", "800"}, "more than the 30000000 pixels a picture may have"},
         {{"render", file, "--out", out(), "--width", "8000", "--height", "8000", "--autozoom"}, "8000 x 8000 pixels"},
         {{"render", huge, "--out", out()}, "render draws songs of up to 524288 bytes"},
+        {{"render", "/dev/zero", "--out", out()}, "/dev/zero: not a regular file"},
     };
     for (const auto &c : cases) {
         const ToolOutput output = runTool(c.arguments);
