@@ -1,7 +1,9 @@
 #include "chords/Chords.h"
 #include "chords/Instruments.h"
 #include "render/Render.h"
+#include "render/SongPicture.h"
 #include "settings/Options.h"
+#include "song/Song.h"
 
 #include <QImage>
 #include <QPainter>
@@ -116,5 +118,81 @@ void BM_RenderAutoZoomSearch(benchmark::State &state)
     }
 }
 BENCHMARK(BM_RenderAutoZoomSearch)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// One line of `bytes` characters: words of four letters.
+QString oneLongLine(qint64 bytes)
+{
+    QString line;
+    line.reserve(bytes);
+    while (line.size() + 5 <= bytes)
+        line += QStringLiteral("word ");
+    return line;
+}
+
+// Wrapping one long line 800 pixels wide: linear in the line's length
+// (a 5 MB line once took 36 s). Budget: 1 MB in under 0.1 s.
+void BM_RenderLongLineLayout(benchmark::State &state)
+{
+    RenderSetup setup;
+    const QString line = oneLongLine(state.range(0));
+    QImage image = screenImage(1);
+    QSize size;
+    for (auto _ : state)
+        setup.render.init(size, image, line, QString(), 800, 0, 0, 0);
+    state.counters["lines"] = double(setup.render.lines().size());
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_RenderLongLineLayout)
+    ->RangeMultiplier(4)
+    ->Range(64 << 10, 4 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// Songs of the largest size melvane-tool render takes (512 KiB), of the
+// shapes that cost the most, drawn as the command draws them: fitted to an
+// 800 x 600 window, and at full height where the picture stays within its
+// pixel limit. Budget: 2 s each, the PNG included (see bench_render_tool).
+struct WorstSong
+{
+    const char *name;
+    QString text;
+    bool diagrams;
+};
+
+std::vector<WorstSong> worstSongs()
+{
+    const int size = 512 << 10;
+    auto repeat = [size](const QString &piece) { return piece.repeated(size / int(piece.size())); };
+    return {
+        {"short-lines", repeat(QStringLiteral("x\n")), false},
+        {"chord-lines-diagrams", repeat(QStringLiteral("[C]x\n")), true},
+        {"one-word", QString(size, u'x'), false},
+        {"one-link", QStringLiteral("http://example.com/") + QString(size, u'a'), false},
+        {"one-line-of-chords-diagrams", repeat(QStringLiteral("[C]")), true},
+        {"grid-line", QStringLiteral("{sog}\n|") + QString(size, u'-'), false},
+        {"words", oneLongLine(size), false},
+    };
+}
+
+void BM_RenderWorstSongFitted(benchmark::State &state)
+{
+    RenderSetup setup;
+    const WorstSong worst = worstSongs().at(size_t(state.range(0)));
+    setup.options.showChordDiagrams = worst.diagrams ? 1 : 0;
+    CSong song(setup.options);
+    song.setText(worst.text);
+    SongPictureSettings settings;
+    settings.width = 800;
+    settings.height = 600;
+    settings.autoZoom = true;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(drawSongPicture(setup.options, setup.instruments, setup.chords, song, settings));
+    state.SetLabel(worst.name);
+}
+BENCHMARK(BM_RenderWorstSongFitted)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/OptionParser.h"
 #include "app/ScreenSaverInhibitor.h"
 #include "chords/Chords.h"
+#include "chords/Instruments.h"
 #include "collection/Songs.h"
 #include "platform/StringTable.h"
 #include "platform/Trace.h"
@@ -55,6 +56,8 @@ int CMelvaneApp::initInstance(const QStringList &arguments)
     if (!parser.directoryArgument.isEmpty())
         m_options.sourcedir = parser.directoryArgument;
 
+    // The instruments of the chord folder, beside the program and in the song folder.
+    m_instruments.load(QCoreApplication::applicationDirPath());
     m_chords.reset(loadString(5), 6);
     m_songs.refresh();
 
@@ -103,6 +106,7 @@ bool CMelvaneApp::eventFilter(QObject *watched, QEvent *event)
     const bool ctrl = mods & Qt::ControlModifier;
     const bool alt = mods & Qt::AltModifier;
 
+    const bool keypad = mods & Qt::KeypadModifier;
     switch (key->key()) {
     case Qt::Key_Plus:
     case Qt::Key_Equal:
@@ -110,10 +114,24 @@ bool CMelvaneApp::eventFilter(QObject *watched, QEvent *event)
             postCommand(ID_ZOOM_PLUS);
             return true;
         }
+        if (keypad && !alt && key->key() == Qt::Key_Plus && !focusTakesText(*key)) {
+            postCommand(ID_TRANSPOSE_UP);
+            return true;
+        }
         break;
     case Qt::Key_Minus:
         if (ctrl && !alt) {
             postCommand(ID_ZOOM_MINUS);
+            return true;
+        }
+        if (keypad && !alt && !focusTakesText(*key)) {
+            postCommand(ID_TRANSPOSE_DOWN);
+            return true;
+        }
+        break;
+    case Qt::Key_Asterisk:
+        if (keypad && !ctrl && !alt && !focusTakesText(*key)) {
+            postCommand(ID_TRANSPOSE_RESET);
             return true;
         }
         break;
@@ -137,6 +155,21 @@ bool CMelvaneApp::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+// The number-pad keys are the window's shortcuts, but X11 reports them
+// without the keypad flag to the shortcut map, where they never match: they
+// arrive here as key presses. A text field that asks for them keeps them,
+// as it would keep a shortcut's key.
+bool CMelvaneApp::focusTakesText(const QKeyEvent &key)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return false;
+    QKeyEvent override(QEvent::ShortcutOverride, key.key(), key.modifiers(), key.text());
+    override.ignore();
+    QCoreApplication::sendEvent(focus, &override);
+    return override.isAccepted();
 }
 
 void CMelvaneApp::postCommand(int commandId)

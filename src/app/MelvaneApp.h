@@ -11,6 +11,7 @@ class CInstruments;
 class CMelvaneDlg;
 class COptions;
 class CSongs;
+class QKeyEvent;
 
 // The program's run: reads the settings and the command line, refuses to
 // run twice, shows the main window until the user quits and writes the
@@ -41,11 +42,14 @@ signals:
     void mainWindowShown(CMelvaneDlg *window);
 
 protected:
-    // The application-wide keys: zoom, next/previous song, delete.
+    // The application-wide keys: zoom, transposition on the number pad,
+    // next/previous song, delete.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void postCommand(int commandId);
+    // The focused widget wants the key as text (a text field).
+    static bool focusTakesText(const QKeyEvent &key);
 
     COptions &m_options;
     CInstruments &m_instruments;

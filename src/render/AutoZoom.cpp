@@ -2,6 +2,10 @@
 
 #include "platform/Trace.h"
 #include "render/Render.h"
+#include "settings/Options.h"
+
+#include <QPaintDevice>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -60,4 +64,33 @@ ZoomChoice chooseAutoZoom(const CRender &render, const std::function<QSize(int z
     MV_TRACE("autozoom finally calculates numcols %d scaleview %d for song size %ld %ld rectwidth %ld", n, z,
              static_cast<long>(songSize.width()), static_cast<long>(songSize.height()), static_cast<long>(W));
     return {n, z, songSize};
+}
+
+int windowMargin(const COptions &options, int zoomStep, int dpi)
+{
+    // The text size in twips at the zoom step, as the fonts are made.
+    const qint64 textTwips = qint64(options.textfont.size) * std::max(2, zoomStep + 20);
+    return int(textTwips * dpi / 1440 / 2);
+}
+
+QSize layoutInWindow(CRender &render, const COptions &options, QPaintDevice &device, const QString &text,
+                     const QString &category, int windowWidth, int zoomStep)
+{
+    const int margin = windowMargin(options, zoomStep, device.logicalDpiX());
+    QSize size;
+    render.init(size, device, text, category, std::max(1, windowWidth - 2 * margin), zoomStep, margin, 0);
+    return QSize(size.width() + 2 * margin, size.height());
+}
+
+void drawInWindow(CRender &render, QPainter &painter, QSize window, int columns, int markStart, int markLength)
+{
+    const int margin = render.origin().x();
+    if (columns >= 2) {
+        // The columns share the width after the first margin, each ending
+        // with the margin before the next (or the window's edge).
+        render.drawColumns(painter, (window.width() - margin) / columns, window.height(), markStart, markLength,
+                           columns);
+    } else {
+        render.draw(painter, std::max(1, window.width() - 2 * margin), markStart, markLength);
+    }
 }

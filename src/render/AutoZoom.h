@@ -4,7 +4,11 @@
 
 #include <functional>
 
+class COptions;
 class CRender;
+class QPaintDevice;
+class QPainter;
+class QString;
 
 // The column count and zoom step that fit a song to a window.
 struct ZoomChoice
@@ -25,3 +29,18 @@ int columnsForHeight(const CRender &render, QSize songSize, int windowHeight);
 // the count found at the starting zoom, kept when the song has no size.
 ZoomChoice chooseAutoZoom(const CRender &render, const std::function<QSize(int zoomStep)> &layoutAt, QSize window,
                           int columns);
+
+// The margin left and right of the song and between its columns in a
+// window, in pixels of `dpi`: half the text size at the zoom step, so it
+// grows and shrinks with the text.
+int windowMargin(const COptions &options, int zoomStep, int dpi);
+
+// Lays the song out for a window `windowWidth` pixels wide (of `device`'s
+// resolution) at a zoom step, inside the margins. Returns the song's size
+// with its margins.
+QSize layoutInWindow(CRender &render, const COptions &options, QPaintDevice &device, const QString &text,
+                     const QString &category, int windowWidth, int zoomStep);
+
+// Draws the song laid out by layoutInWindow: whole, or in `columns` columns
+// as high as the window, each after its margin.
+void drawInWindow(CRender &render, QPainter &painter, QSize window, int columns, int markStart, int markLength);

@@ -1,6 +1,8 @@
 #include "render/Render.h"
 
 #include "chords/ChordNames.h"
+#include "chords/Chords.h"
+#include "chords/Instruments.h"
 #include "platform/Trace.h"
 #include "render/RenderPrivate.h"
 #include "settings/Options.h"
@@ -21,6 +23,7 @@ CRender::Private::Face::Face(const QFont &font)
     : metrics(font)
 {
     characterAdvances.fill(-1);
+    capitalsTop = -metrics.tightBoundingRect(QStringLiteral("ÅÉĆÖÛÑŚ")).top();
 }
 
 qreal CRender::Private::Face::advance(QStringView text)
@@ -102,6 +105,7 @@ void CRender::Private::createFonts(int scale)
         f.descent = qRound(reference.descent() * f.scale);
         f.height = f.ascent + f.descent;
         f.leading = qRound(reference.leading() * f.scale);
+        f.capitalsTop = std::max(f.ascent, qRound(f.face->capitalsTop * f.scale));
     }
 }
 
@@ -117,6 +121,15 @@ CRender::Private::Face *CRender::Private::faceOf(const QFont &font)
     return face.get();
 }
 
+void CRender::Private::loadCurrentChords()
+{
+    // The list follows the instrument the song made current; the program
+    // starts with an empty one.
+    const CInstrument current = instruments.current();
+    if (chords.name() != current.name || chords.path() != current.path)
+        chords.load(current);
+}
+
 int CRender::Private::diagramPercent() const
 {
     return options.chordDiagramSizePercent * zoomFactor / 20;
@@ -129,9 +142,13 @@ void CRender::Private::measureMetrics()
     m.spaceWidth = textFont.width(u" ");
     m.chorusBarWidth = m.spaceWidth / 2;
     m.penWidth = std::max(1, textFont.height / 20);
+    // Chord names end a pen's width above the highest accent of the lyrics,
+    // which may reach above the text font's ascent: a chord's foot (or its
+    // descender) never touches the Ć below it. Diagrams keep a gap of their own.
     const Font &chordFont = font(RenderFont::Chord);
-    m.chordRowHeight = options.showChordDiagrams ? diagramPercent() * 14 + 100 * zoomFactor / 20
-                                                 : chordFont.height - chordFont.descent;
+    m.chordRowHeight = options.showChordDiagrams
+        ? diagramPercent() * 14 + 100 * zoomFactor / 20
+        : chordFont.height + textFont.capitalsTop - textFont.ascent + m.penWidth;
     const Font &tabFont = font(RenderFont::Tab);
     m.tabLineHeight = tabFont.height + tabFont.leading;
     m.tabCharWidth = std::max(1, tabFont.width(u"0"));
@@ -182,6 +199,7 @@ void CRender::initAt(QSize &size, QPainter &dc, int dpiX, int dpiY, const QStrin
     d->measureMetrics();
     d->chordRenderReady = false;
     if (d->options.showChordDiagrams) {
+        d->loadCurrentChords();
         // Diagrams in the song take the renderer's cell width when that is wider.
         if (!d->chordRender)
             d->chordRender = std::make_unique<CChordRender>(d->options, d->instruments, d->chords);
@@ -319,6 +337,11 @@ std::optional<AutoscrollPause> CRender::pauseAt(int y) const
             return pause;
     }
     return std::nullopt;
+}
+
+QPoint CRender::origin() const
+{
+    return QPoint(toDeviceX(d->originX), toDeviceY(d->originY));
 }
 
 int CRender::toDeviceX(int twips) const

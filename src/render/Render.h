@@ -153,7 +153,9 @@ public:
     // song's origin to the origin given to init.
     void setTwipsMapping(QPainter &dc) const;
     // How many columns of `columnHeight` twips the lines need; 1 when that
-    // many columns of the song's width do not fit across the laid-out width.
+    // many columns do not fit across the laid-out width. Each column takes
+    // the song's width and the origin's x before it, as drawColumns places
+    // them; a margin after the last is within the laid-out width.
     int columnsNeeded(int columnHeight) const;
     // Device units: the height of the lines that start at or before `offset`
     // (all lines for a negative offset).
@@ -163,6 +165,9 @@ public:
     std::optional<LinkInfo> linkAt(QPoint point) const;
     // `y` in device units from the song's top.
     std::optional<AutoscrollPause> pauseAt(int y) const;
+
+    // The origin given to init, device units.
+    QPoint origin() const;
 
     int toDeviceX(int twips) const;
     int toDeviceY(int twips) const;

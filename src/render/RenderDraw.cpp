@@ -19,6 +19,8 @@ int CRender::Private::drawText(const Pass &pass, QStringView text, int x, int y,
     const int width = f.width(text);
     if (pass.measureOnly || text.isEmpty())
         return width;
+    if (!recording && !pass.visible.intersects(QRectF(x, y, width, f.height)))
+        return width;
     // Blanks without a background leave no mark: the spaces between words.
     if (backColour == noColour && !recording && text.trimmed().isEmpty())
         return width;
@@ -94,7 +96,7 @@ int CRender::Private::drawMarkedText(const Pass &pass, QStringView text, int tex
 int CRender::Private::drawChordDiagram(const Pass &pass, const QString &name, int x, int y)
 {
     const int width = std::max(diagramPercent() * 10, chordRender ? chordRender->cellWidth : 0);
-    if (pass.measureOnly)
+    if (pass.measureOnly || !pass.visible.intersects(QRectF(x, y, width, m.chordRowHeight)))
         return width;
     if (!chordRender)
         chordRender = std::make_unique<CChordRender>(options, instruments, chords);
@@ -164,16 +166,26 @@ void CRender::Private::drawRange(QPainter &dc, int first, int last, int xOffset,
     pass.centred = centred;
     painterFont = nullptr;
     painterColour = unknownColour;
-    // Each line says whether a highlight is open where it starts.
+    // Lines outside the painter's clip cannot be seen: a song of thousands
+    // of lines drawn into a window would spend its time on them.
+    if (dc.hasClipping())
+        pass.visible = dc.clipBoundingRect();
+    const qreal visibleTop = pass.visible.top();
+    const qreal visibleBottom = pass.visible.bottom();
+    // Each line says whether a highlight is open where it starts, so lines
+    // left out change nothing for the next.
     highlight = Highlight();
     int y = 0;
-    for (int i = std::max(0, first); i < std::min(last, int(lines.size())); ++i) {
+    for (int i = std::max(0, first); i < std::min(last, int(lines.size())) && y < visibleBottom; ++i) {
         const LineInfo &line = lines[size_t(i)];
         if (line.inHighlight) {
             highlight.open = true;
             highlight.colour = line.highlightColour;
+        } else if (y + line.height <= visibleTop) {
+            highlight.open = false;
         }
-        drawLine(pass, line, xOffset, y, width);
+        if (y + line.height > visibleTop)
+            drawLine(pass, line, xOffset, y, width);
         y += line.height;
     }
 }
@@ -266,7 +278,8 @@ int CRender::columnsNeeded(int columnHeight) const
         used += line.height;
         columnHasLines = true;
     }
-    if (qint64(columns) * d->songWidth > d->width)
+    const qint64 margin = d->originX;
+    if (columns * (d->songWidth + margin) > d->width + margin)
         return 1;
     return columns;
 }

@@ -10,6 +10,7 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QRectF>
 #include <QStaticText>
 
 #include <array>
@@ -49,6 +50,9 @@ public:
         explicit Face(const QFont &font);
         qreal advance(QStringView text);
         QFontMetricsF metrics;
+        // How far accented capitals (Å, Ć) reach above the baseline; in many
+        // faces further than the ascent.
+        qreal capitalsTop = 0;
         std::unordered_map<QString, qreal, TextHash> advances;
         // Single Latin-1 characters (the spaces between words above all).
         std::array<qreal, 256> characterAdvances;
@@ -64,6 +68,7 @@ public:
         int ascent = 0;
         int descent = 0;
         int leading = 0;
+        int capitalsTop = 0; // the ascent, or more where accents reach higher
         qreal baseline = 0; // the ascent unrounded, where text sits
         int width(QStringView text) const { return text.isEmpty() ? 0 : qRound(face->advance(text) * scale); }
         // Words shaped for drawing at this size: a song is drawn again for
@@ -85,6 +90,9 @@ public:
         // alone has no lyric row, and its chorus mark must not spill over
         // the next line.
         int lineHeight = 0;
+        // Drawing: what the painter's clip lets be seen; text and diagrams
+        // wholly outside are passed over.
+        QRectF visible = QRectF(-1e9, -1e9, 2e9, 2e9);
     };
 
     // What a line routine used of the text and the room it took.
@@ -114,6 +122,8 @@ public:
     // Fonts and metrics for `scale`, and the settings' title fonts that follow
     // the text font.
     void createFonts(int scale);
+    // Diagrams are looked up in the database of the current instrument.
+    void loadCurrentChords();
     // The size of diagrams in the song: the setting, zoomed as the fonts are.
     int diagramPercent() const;
     int zoomFactor = 20; // max(2, scale + 20) of the last createFonts

@@ -83,8 +83,13 @@ CRender::Private::Extent CRender::Private::layoutLine(const Pass &pass, int offs
 {
     const int end = offset + length;
     const bool inlineChords = options.inlinechords != 0;
-    const bool hasChords = pass.showChords && textView(offset, end).contains(u'[');
-    const int chordRow = hasChords && !inlineChords ? m.chordRowHeight : 0;
+    // Drawing gets the part of the text line that the layout gave this line.
+    // Measuring gets the rest of the text line, of which it takes what fits:
+    // only what it took decides the chord row, found at the end. Searching
+    // the whole rest for every wrapped part would make a long line's
+    // wrapping quadratic, and a chord further on is not this part's.
+    bool hasChords = !pass.measureOnly && pass.showChords && textView(offset, end).contains(u'[');
+    int chordRow = hasChords && !inlineChords ? m.chordRowHeight : 0;
     const int startX = x;
     if (chorus) {
         const int rowHeight = pass.lineHeight > 0 ? pass.lineHeight : m.textLineHeight + chordRow;
@@ -130,6 +135,10 @@ CRender::Private::Extent CRender::Private::layoutLine(const Pass &pass, int offs
             drawLyrics(pass, pos, pos + 1, cursor, false);
     }
 
+    if (pass.measureOnly) {
+        hasChords = pass.showChords && textView(offset, pos).contains(u'[');
+        chordRow = hasChords && !inlineChords ? m.chordRowHeight : 0;
+    }
     Extent extent;
     extent.consumed = pos - offset;
     extent.width = std::max(cursor.lyricX, cursor.chordX) - startX;

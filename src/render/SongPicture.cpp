@@ -20,9 +20,15 @@ void setResolution(QImage &image, int dpi)
     image.setDotsPerMeterY(qRound(dpi / 0.0254));
 }
 
-QImage drawLaidOut(CRender &render, const QString &text, const QString &category, const SongPictureSettings &settings,
-                   unsigned background)
+QImage drawLaidOut(CRender &render, const COptions &options, const QString &text, const QString &category,
+                   const SongPictureSettings &settings, QSize *size)
 {
+    if (settings.autoZoom && qint64(settings.width) * settings.height > largestPicturePixels) {
+        // The window's size is known before any layout.
+        if (size)
+            *size = QSize(settings.width, settings.height);
+        return QImage();
+    }
     // The transposition is relative: from C to C + n gives n semitones.
     render.setOriginalKey(0);
     render.setTargetKey(((settings.transpose % 12) + 12) % 12);
@@ -32,9 +38,7 @@ QImage drawLaidOut(CRender &render, const QString &text, const QString &category
     QImage device(1, 1, QImage::Format_RGB32);
     setResolution(device, settings.dpi);
     const auto layoutAt = [&](int zoomStep) {
-        QSize size;
-        render.init(size, device, text, category, settings.width, zoomStep, 0, 0);
-        return size;
+        return layoutInWindow(render, options, device, text, category, settings.width, zoomStep);
     };
 
     QSize songSize = layoutAt(settings.zoomStep);
@@ -48,16 +52,19 @@ QImage drawLaidOut(CRender &render, const QString &text, const QString &category
     }
 
     const int height = settings.autoZoom ? settings.height : std::max(1, songSize.height());
+    if (size)
+        *size = QSize(settings.width, height);
+    if (qint64(settings.width) * height > largestPicturePixels)
+        return QImage();
     QImage picture(settings.width, height, QImage::Format_RGB32);
     if (picture.isNull())
         return picture;
     setResolution(picture, settings.dpi);
-    picture.fill(fromColorRef(background));
+    picture.fill(fromColorRef(options.textfont.bgcolor));
     QPainter painter(&picture);
-    if (columns >= 2)
-        render.drawColumns(painter, settings.width / columns, settings.height, 0, 0, columns);
-    else
-        render.draw(painter, settings.width, 0, 0);
+    // Only what falls on the picture is drawn.
+    painter.setClipRect(picture.rect());
+    drawInWindow(render, painter, QSize(settings.width, settings.height), columns, 0, 0);
     painter.end();
     return picture;
 }
@@ -65,21 +72,19 @@ QImage drawLaidOut(CRender &render, const QString &text, const QString &category
 } // namespace
 
 QImage drawSongPicture(COptions &options, CInstruments &instruments, CChords &chords, const CSong &song,
-                       const SongPictureSettings &settings)
+                       const SongPictureSettings &settings, QSize *size)
 {
-    const CInstrument instrument = applySongInstrument(instruments, chords, song.getInstrument(), song.getTuning());
-    if (chords.name() != instrument.name || chords.count() == 0)
-        chords.load(instrument);
+    applySongInstrument(instruments, chords, song.getInstrument(), song.getTuning());
     CRender render(options, instruments, chords);
-    return drawLaidOut(render, song.getText(), song.getCategory(), settings, options.textfont.bgcolor);
+    return drawLaidOut(render, options, song.getText(), song.getCategory(), settings, size);
 }
 
 QImage drawSongPicture(const COptions &options, const CSong &song, const QString &programFolder,
-                       const SongPictureSettings &settings)
+                       const SongPictureSettings &settings, QSize *size)
 {
     COptions own = options;
     CInstruments instruments(own);
     instruments.load(programFolder);
     CChords chords(own, instruments);
-    return drawSongPicture(own, instruments, chords, song, settings);
+    return drawSongPicture(own, instruments, chords, song, settings, size);
 }

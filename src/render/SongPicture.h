@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 class CChords;
@@ -20,17 +21,22 @@ struct SongPictureSettings
     bool autoZoom = false;
 };
 
+// The most pixels a picture may have. A song of thousands of lines would
+// otherwise take gigabytes and minutes; such a picture is refused.
+constexpr qint64 largestPicturePixels = 30'000'000;
+
 // The song drawn as the song view draws it: without auto-zoom the whole song
 // in one picture `width` pixels wide and as tall as the song; with it a
 // window of width × height with the zoom and columns that fit the song
 // there. The background is the text font's. The chord databases are those
 // of the chord folder and of `programFolder`; the song's own instrument and
-// tuning are made current as the window makes them. A null image when the
-// picture is too large to hold in memory.
+// tuning are made current as the window makes them. `size` (when given)
+// gets the picture's size; a picture of more than largestPicturePixels, or
+// one that cannot be held in memory, is a null image.
 QImage drawSongPicture(const COptions &options, const CSong &song, const QString &programFolder,
-                       const SongPictureSettings &settings);
+                       const SongPictureSettings &settings, QSize *size = nullptr);
 
 // The same with chord databases the caller has loaded once for many songs;
 // `instruments` and `chords` work on `options`.
 QImage drawSongPicture(COptions &options, CInstruments &instruments, CChords &chords, const CSong &song,
-                       const SongPictureSettings &settings);
+                       const SongPictureSettings &settings, QSize *size = nullptr);

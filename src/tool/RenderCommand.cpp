@@ -28,7 +28,17 @@ const char renderUsage[] =
     "  --chorus STYLE   chorus decoration: bar, indent or shade (the setting)\n"
     "\n"
     "The song's instrument and tuning apply, as in the window. PDF output\n"
-    "arrives with printing.\n";
+    "arrives with printing.\n"
+    "\n"
+    "Limits: a song file of more than 512 KiB (524288 bytes) is not drawn, nor a\n"
+    "picture of more than 30000000 pixels (a song of thousands of lines at its\n"
+    "full height): draw such a song with --autozoom, or a smaller --width or\n"
+    "--dpi. Both exit with 2 and say which limit the song passed.\n";
+
+// The largest song file drawn: far beyond any song (the largest of a large
+// collection is 40 KB), small enough that drawing any text of that size,
+// auto-zoom and diagrams included, stays within a second or two.
+constexpr qint64 largestSongBytes = 512 << 10;
 
 // The largest picture side accepted: far beyond any window, small enough
 // that width x height pixels stay addressable.
@@ -136,6 +146,19 @@ int runRender(ToolRun &run, const QStringList &arguments)
         return ToolRun::InputError;
     }
 
+    // A device or a pipe has no size to check and may never end.
+    if (!QFileInfo(request.file).isFile()) {
+        run.inputFailure(request.file, QStringLiteral("not a regular file"));
+        return ToolRun::InputError;
+    }
+    const qint64 bytes = QFileInfo(request.file).size();
+    if (bytes > largestSongBytes) {
+        run.inputFailure(request.file, QStringLiteral("the song has %1 bytes; render draws songs of up to %2 bytes")
+                                           .arg(bytes)
+                                           .arg(largestSongBytes));
+        return ToolRun::InputError;
+    }
+
     COptions options = run.options;
     if (request.diagrams)
         options.showChordDiagrams = 1;
@@ -146,9 +169,22 @@ int runRender(ToolRun &run, const QStringList &arguments)
         run.inputFailure(request.file, QStringLiteral("a PDF song has no text to lay out"));
         return ToolRun::InputError;
     }
-    const QImage picture = drawSongPicture(options, song, QCoreApplication::applicationDirPath(), request.picture);
+    QSize size;
+    const QImage picture =
+        drawSongPicture(options, song, QCoreApplication::applicationDirPath(), request.picture, &size);
     if (picture.isNull()) {
-        run.inputFailure(request.out, QStringLiteral("the picture is too large to hold in memory"));
+        const qint64 pixels = qint64(size.width()) * size.height();
+        run.inputFailure(request.out,
+                         pixels > largestPicturePixels
+                             ? QStringLiteral("the picture would be %1 x %2 pixels, more than the %3 pixels a picture "
+                                              "may have; %4")
+                                   .arg(size.width())
+                                   .arg(size.height())
+                                   .arg(largestPicturePixels)
+                                   .arg(request.picture.autoZoom
+                                            ? QStringLiteral("use a smaller --width or --height")
+                                            : QStringLiteral("use --autozoom, or a smaller --width or --dpi"))
+                             : QStringLiteral("the picture is too large to hold in memory"));
         return ToolRun::InputError;
     }
     QString error;

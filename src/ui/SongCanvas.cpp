@@ -68,10 +68,11 @@ QSize CSongCanvas::initRender(int scale)
     QImage device(1, 1, QImage::Format_RGB32);
     device.setDotsPerMeterX(qRound(viewport()->logicalDpiX() / 0.0254));
     device.setDotsPerMeterY(qRound(viewport()->logicalDpiY() / 0.0254));
-    QSize size;
-    m_render->init(size, device, m_song->getText(), m_song->getCategory(),
-                   viewport()->width(), scale, 0, 0);
-    return size;
+    // Hide Chords and Hide Lyrics are the view's, read at every layout.
+    m_render->setShowChords(m_options.showChords != 0);
+    m_render->setShowLyrics(m_options.showLyrics != 0);
+    return layoutInWindow(*m_render, m_options, device, m_song->getText(), m_song->getCategory(),
+                          viewport()->width(), scale);
 }
 
 void CSongCanvas::layoutSong(int markStart, int markLength)
@@ -122,7 +123,6 @@ void CSongCanvas::measure()
         songSize = choice.songSize;
     }
     m_songHeight = std::max(0, songSize.height());
-    m_columnWidth = m_columns >= 2 ? client.width() / m_columns : client.width();
     m_scrollHeight = m_columns >= 2 ? client.height() : m_songHeight;
     m_scrollable = m_scrollHeight > client.height();
 }
@@ -154,6 +154,8 @@ void CSongCanvas::drawBuffer(int markStart, int markLength)
     m_buffer.setDotsPerMeterY(qRound(viewport()->logicalDpiY() / 0.0254));
     m_buffer.fill(backgroundColour());
     QPainter painter(&m_buffer);
+    // Columns below the window cannot be seen: only the buffer's lines are drawn.
+    painter.setClipRect(m_buffer.rect());
     paintMarkBackground(painter, markStart, markLength);
     drawSong(painter, markStart, markLength);
 }
@@ -178,9 +180,11 @@ void CSongCanvas::paintMarkBackground(QPainter &painter, int markStart, int mark
         if (!piece.marked)
             continue;
         const QRect r = piece.rect;
+        // The pieces are placed from the song's origin, inside the margin.
         painter.fillRect(QRect(QPoint(m_render->toDeviceX(r.left()), m_render->toDeviceY(r.top())),
                                QPoint(m_render->toDeviceX(r.right() + 1) - 1,
-                                      m_render->toDeviceY(r.bottom() + 1) - 1)),
+                                      m_render->toDeviceY(r.bottom() + 1) - 1))
+                             .translated(m_render->origin()),
                          highlight);
     }
     m_render->setRecordDrawing(false);
@@ -188,11 +192,7 @@ void CSongCanvas::paintMarkBackground(QPainter &painter, int markStart, int mark
 
 void CSongCanvas::drawSong(QPainter &painter, int markStart, int markLength)
 {
-    if (m_columns >= 2)
-        m_render->drawColumns(painter, m_columnWidth, viewport()->height(), markStart, markLength,
-                              m_columns);
-    else
-        m_render->draw(painter, viewport()->width(), markStart, markLength);
+    drawInWindow(*m_render, painter, viewport()->size(), m_columns, markStart, markLength);
 }
 
 int CSongCanvas::scrollPosition() const
@@ -210,13 +210,6 @@ bool CSongCanvas::setScrollPosition(int position)
     const int kept = std::clamp(position, 0, maximumScrollPosition());
     verticalScrollBar()->setValue(kept);
     return kept != position;
-}
-
-bool CSongCanvas::lineScroll(int delta)
-{
-    const QScrollBar *bar = verticalScrollBar();
-    MV_TRACE("Scrollbar %d %d %d", bar->minimum(), bar->value(), bar->maximum() + bar->pageStep());
-    return setScrollPosition(bar->value() + delta);
 }
 
 void CSongCanvas::scrollToTextPosition(int position)
@@ -273,6 +266,8 @@ void CSongCanvas::paintEvent(QPaintEvent *event)
     if (!m_song)
         return;
     if (m_buffer.isNull()) {
+        // Only the lines in the area are drawn.
+        painter.setClipRect(area);
         painter.translate(0, -top);
         drawSong(painter, m_markStart, m_markLength);
         painter.resetTransform();
@@ -313,46 +308,53 @@ void CSongCanvas::scrollContentsBy(int, int dy)
 void CSongCanvas::keyPressEvent(QKeyEvent *event)
 {
     MV_TRACE("OnKeyDown %d", event->key());
-    QScrollBar *bar = verticalScrollBar();
-    const bool hasScrollBar = m_scrollable && bar->maximum() > 0;
-    switch (event->key()) {
+    const bool sideways = event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
+    if (sideways || songScrollKey(*event, *verticalScrollBar(), [this](int id) { emit commandRequested(id); }))
+        event->accept();
+    else
+        event->ignore(); // the main window's (its shortcuts and keys)
+}
+
+bool CSongCanvas::songScrollKey(const QKeyEvent &event, QScrollBar &bar, const std::function<void(int)> &command)
+{
+    const bool hasScrollBar = bar.maximum() > bar.minimum();
+    auto lineScroll = [&bar](int delta) {
+        MV_TRACE("Scrollbar %d %d %d", bar.minimum(), bar.value(), bar.maximum() + bar.pageStep());
+        bar.setValue(bar.value() + delta);
+    };
+    switch (event.key()) {
     case Qt::Key_Up:
-        lineScroll(-bar->singleStep());
+        lineScroll(-bar.singleStep());
         break;
     case Qt::Key_Down:
-        lineScroll(bar->singleStep());
-        break;
-    case Qt::Key_Left:
-    case Qt::Key_Right:
+        lineScroll(bar.singleStep());
         break;
     case Qt::Key_PageUp:
-        if (hasScrollBar && bar->value() > bar->minimum()) {
-            setScrollPosition(bar->value() - bar->pageStep());
+        if (hasScrollBar && bar.value() > bar.minimum()) {
+            bar.setValue(bar.value() - bar.pageStep());
         } else {
             MV_TRACE("Move to next song:%d", 0);
-            emit commandRequested(ID_PREVIOUS_SONG);
+            command(ID_PREVIOUS_SONG);
         }
         break;
     case Qt::Key_PageDown:
-        if (hasScrollBar && bar->value() < bar->maximum()) {
-            setScrollPosition(bar->value() + bar->pageStep());
+        if (hasScrollBar && bar.value() < bar.maximum()) {
+            bar.setValue(bar.value() + bar.pageStep());
         } else {
             MV_TRACE("Move to next song:%d", 1);
-            emit commandRequested(ID_NEXT_SONG);
+            command(ID_NEXT_SONG);
         }
         break;
     case Qt::Key_Home:
-        setScrollPosition(0);
+        bar.setValue(bar.minimum());
         break;
     case Qt::Key_End:
-        setScrollPosition(maximumScrollPosition());
+        bar.setValue(bar.maximum());
         break;
     default:
-        // Everything else is the main window's (its shortcuts and keys).
-        event->ignore();
-        return;
+        return false;
     }
-    event->accept();
+    return true;
 }
 
 QPoint CSongCanvas::songPoint(QPoint viewportPoint) const
@@ -370,7 +372,7 @@ std::optional<QRect> CSongCanvas::chordRectAt(QPoint viewportPoint) const
     const QRect twips = chord->rect;
     const QRect device(QPoint(m_render->toDeviceX(twips.left()), m_render->toDeviceY(twips.top())),
                        QPoint(m_render->toDeviceX(twips.right()), m_render->toDeviceY(twips.bottom())));
-    return device.translated(0, -scrollPosition()).adjusted(-1, -1, 1, 1);
+    return device.translated(m_render->origin() - QPoint(0, scrollPosition())).adjusted(-1, -1, 1, 1);
 }
 
 void CSongCanvas::setMark(const QRect &rect, bool pressed)

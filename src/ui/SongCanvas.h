@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -13,7 +14,9 @@ class CInstruments;
 class CChords;
 class CRender;
 class CSong;
+class QKeyEvent;
 class QPainter;
+class QScrollBar;
 struct AutoscrollPause;
 
 // The song drawn in one or more columns, zoomed to fit when auto-zoom is on.
@@ -52,8 +55,6 @@ public:
     int maximumScrollPosition() const;
     // Sets the position, kept inside the scroll range; true when it had to be kept.
     bool setScrollPosition(int position);
-    // Moves by `delta` pixels as the arrow keys do; true when an end stopped it.
-    bool lineScroll(int delta);
     void scrollToTextPosition(int position);
 
     // The first pause whose band holds the scroll position `y` (pixels).
@@ -64,6 +65,12 @@ public:
 
     // The dotted chord mark, in viewport pixels; empty when none.
     QRect markRect() const { return m_markRect; }
+
+    // The keys that move through a song scrolled by `bar`, for the canvas and
+    // the PDF viewer alike: Up and Down by lines, Page Up and Page Down by
+    // pages and on to the previous or next song (`command`) at the ends, Home
+    // and End to the ends. False for any other key.
+    static bool songScrollKey(const QKeyEvent &event, QScrollBar &bar, const std::function<void(int)> &command);
 
     // What a song link opens: a URL as it stands, a path as a file URL
     // (relative paths from `songDirectory`).
@@ -114,7 +121,6 @@ private:
     bool m_inLayout = false;
     QSize m_layoutSize;
     int m_columns = 1;
-    int m_columnWidth = 0;
     int m_zoomStep = 0;
     int m_songHeight = 0;
     int m_scrollHeight = 0;

@@ -11,11 +11,14 @@
 #include "ui/SongCanvas.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPdfDocument>
-#include <QPdfPageNavigator>
 #include <QPdfView>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -30,6 +33,8 @@ constexpr qint64 longestTick = 1000;
 constexpr int manualScrollThreshold = 5;
 constexpr int longestPauseMs = 24 * 3600 * 1000;
 constexpr int viewerMissingId = 1071;
+// Pixels between the pages of a PDF song.
+constexpr int pdfPageSpacing = 4;
 
 } // namespace
 
@@ -107,7 +112,11 @@ void CSongViewDlg::showText(int markStart, int markLength)
     m_canvas->show();
     m_canvas->setSong(m_song);
     m_canvas->layoutSong(markStart, markLength);
+    takeSongTempo();
+}
 
+void CSongViewDlg::takeSongTempo()
+{
     m_tempo = m_options.autoscrolltempo;
     m_tempoPicked = false;
     if (m_song) {
@@ -128,13 +137,41 @@ void CSongViewDlg::ensurePdfViewer()
     m_pdfView = new QPdfView(this);
     m_pdfView->setObjectName(QStringLiteral("PdfViewer"));
     m_pdfView->setDocument(m_pdfDocument);
-    m_pdfView->setPageMode(QPdfView::PageMode::SinglePage);
-    m_pdfView->setZoomMode(QPdfView::ZoomMode::FitInView);
-    // The fitted zoom leaves no room for margins: with them the page's foot
-    // would need a scroll bar.
+    // Every page, one below the other as wide as the window, scrolled as a
+    // text song is: wheel, keys, scroll bar and auto-scroll.
+    m_pdfView->setPageMode(QPdfView::PageMode::MultiPage);
+    m_pdfView->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    m_pdfView->setFrameShape(QFrame::NoFrame);
     m_pdfView->setDocumentMargins(QMargins());
-    m_pdfView->setPageSpacing(0);
+    m_pdfView->setPageSpacing(pdfPageSpacing);
     m_pdfView->setGeometry(rect());
+    m_pdfView->installEventFilter(this);
+}
+
+void CSongViewDlg::applyPdfZoom()
+{
+    if (m_options.autozoom || m_options.scaleview == 0 || m_pdfDocument->pageCount() < 1) {
+        m_pdfView->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+        return;
+    }
+    // A zoom step scales the page fitted to the width as it scales text. The
+    // viewer's factor counts pixels per point at the screen's resolution.
+    const qreal pixelsPerPoint = QGuiApplication::primaryScreen()->logicalDotsPerInch() / 72.0;
+    const qreal fitted = m_pdfView->viewport()->width() / (m_pdfDocument->pagePointSize(0).width() * pixelsPerPoint);
+    m_pdfView->setZoomMode(QPdfView::ZoomMode::Custom);
+    m_pdfView->setZoomFactor(fitted * std::max(2, m_options.scaleview + 20) / 20.0);
+}
+
+bool CSongViewDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_pdfView && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        MV_TRACE("OnKeyDown %d", key->key());
+        if (CSongCanvas::songScrollKey(*key, *m_pdfView->verticalScrollBar(),
+                                       [this](int id) { emit commandRequested(id); }))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CSongViewDlg::showPdf()
@@ -151,9 +188,11 @@ void CSongViewDlg::showPdf()
         return;
     }
     m_viewerMissing->hide();
-    m_pdfView->pageNavigator()->jump(0, QPointF(), 0);
     m_pdfView->show();
+    applyPdfZoom();
+    m_pdfView->verticalScrollBar()->setValue(0);
     m_pdfView->setFocus();
+    takeSongTempo();
 }
 
 bool CSongViewDlg::isPdfShown() const
@@ -165,9 +204,13 @@ void CSongViewDlg::relayout()
 {
     MV_TRACE("CSongViewDlg::refresh");
     m_layoutStale = false;
-    if (m_song && m_song->isPdf())
-        return;
-    m_canvas->layoutSong();
+    if (m_song && m_song->isPdf()) {
+        if (!isPdfShown())
+            return;
+        applyPdfZoom();
+    } else {
+        m_canvas->layoutSong();
+    }
     // The song's height may have changed; scrolling goes on from the top.
     if (m_autoScrolling && !m_pauseTimer->isActive())
         m_scrollSpeed = computeSpeed();
@@ -249,11 +292,44 @@ void CSongViewDlg::focusCanvas()
 
 // --- Auto-scroll ---------------------------------------------------------
 
+QScrollBar *CSongViewDlg::pdfScrollBar() const
+{
+    return isPdfShown() ? m_pdfView->verticalScrollBar() : nullptr;
+}
+
+int CSongViewDlg::scrollPosition() const
+{
+    const QScrollBar *pdf = pdfScrollBar();
+    return pdf ? pdf->value() : m_canvas->scrollPosition();
+}
+
+bool CSongViewDlg::setScrollPosition(int position)
+{
+    QScrollBar *pdf = pdfScrollBar();
+    if (!pdf)
+        return m_canvas->setScrollPosition(position);
+    const int kept = std::clamp(position, 0, pdf->maximum());
+    pdf->setValue(kept);
+    return kept != position;
+}
+
+bool CSongViewDlg::isScrollable() const
+{
+    const QScrollBar *pdf = pdfScrollBar();
+    return pdf ? pdf->maximum() > 0 : m_canvas->isScrollable();
+}
+
 ScrollSong CSongViewDlg::scrollSong() const
 {
     ScrollSong song;
-    if (!m_song || m_song->isPdf())
+    if (!m_song)
         return song;
+    if (m_song->isPdf()) {
+        // The pages' height; a PDF states no time, tempo or pauses.
+        if (const QScrollBar *pdf = pdfScrollBar())
+            song.height = pdf->maximum() + pdf->pageStep();
+        return song;
+    }
     song.height = m_canvas->songHeight();
     song.playingTime = m_song->getDuration();
     song.songTempo = m_song->getTempo();
@@ -300,7 +376,7 @@ void CSongViewDlg::startAutoScroll()
     m_scrollTimer->stop();
     const bool wasScrolling = m_autoScrolling;
     m_autoScrolling = true;
-    m_scrollPos = m_canvas->scrollPosition();
+    m_scrollPos = scrollPosition();
     m_scrollSpeed = computeSpeed();
     m_lastTick = now();
     m_scrollTimer->start();
@@ -348,8 +424,11 @@ void CSongViewDlg::autoScrollTick()
 {
     if (!m_autoScrolling || m_pauseTimer->isActive())
         return;
-    int position = m_canvas->scrollPosition();
-    const std::optional<AutoscrollPause> pause = m_canvas->pauseAtScrollPosition(position);
+    const bool pdf = isPdfShown();
+    const int position = scrollPosition();
+    // The canvas keeps the pauses of the last text song while a PDF shows.
+    const std::optional<AutoscrollPause> pause =
+        pdf ? std::nullopt : m_canvas->pauseAtScrollPosition(position);
     if (pause && pause->position != m_lastPausePosition) {
         MV_TRACE("Pause for %f at %d", pause->seconds, pause->position);
         m_lastPausePosition = pause->position;
@@ -367,11 +446,12 @@ void CSongViewDlg::autoScrollTick()
     m_scrollPos += m_scrollSpeed * static_cast<double>(elapsed);
     // A fast scroll moves further per tick than a pause's band is high:
     // stop on the pause's line instead of jumping past it.
-    if (const std::optional<int> pauseTop = m_canvas->pauseTopBetween(
-            position, static_cast<int>(m_scrollPos), m_lastPausePosition))
+    if (const std::optional<int> pauseTop =
+            pdf ? std::nullopt
+                : m_canvas->pauseTopBetween(position, static_cast<int>(m_scrollPos), m_lastPausePosition))
         m_scrollPos = *pauseTop;
-    const bool endReached = m_canvas->setScrollPosition(static_cast<int>(m_scrollPos));
-    if (endReached || !m_canvas->isScrollable())
+    const bool endReached = setScrollPosition(static_cast<int>(m_scrollPos));
+    if (endReached || !isScrollable())
         stopAutoScroll();
 }
 
@@ -412,8 +492,11 @@ void CSongViewDlg::resizeEvent(QResizeEvent *event)
     if (event->size().isEmpty())
         return;
     m_canvas->setGeometry(rect());
-    if (m_pdfView)
+    if (m_pdfView) {
         m_pdfView->setGeometry(rect());
+        if (isPdfShown())
+            applyPdfZoom();
+    }
     m_viewerMissing->setGeometry(rect());
     placePauseLabel();
 }

@@ -14,6 +14,7 @@ class CSongCanvas;
 class QLabel;
 class QPdfDocument;
 class QPdfView;
+class QScrollBar;
 class QTimer;
 struct ScrollSong;
 
@@ -64,6 +65,7 @@ public:
     bool isPdfShown() const;
     CSongCanvas *canvas() const { return m_canvas; }
     QPdfDocument *pdfDocument() const { return m_pdfDocument; }
+    QPdfView *pdfView() const { return m_pdfView; }
     QLabel *pauseLabel() const { return m_pauseLabel; }
 
     // Set by the main window: whether it is full screen (an empty click on the
@@ -89,6 +91,7 @@ signals:
     void songShown(CSong *song);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -98,6 +101,15 @@ private:
     void showPdf();
     void showText(int markStart, int markLength);
     void ensurePdfViewer();
+    // The zoom step (or the fit to the width) on the PDF's pages.
+    void applyPdfZoom();
+    // The tempo from the song's playing time or tempo, else the setting's.
+    void takeSongTempo();
+    // The shown song's scroll position, canvas or PDF, in pixels.
+    QScrollBar *pdfScrollBar() const;
+    int scrollPosition() const;
+    bool setScrollPosition(int position);
+    bool isScrollable() const;
     void placePauseLabel();
     void beginPause(float seconds);
     void resetLastPause();

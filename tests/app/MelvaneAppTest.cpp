@@ -7,12 +7,19 @@
 #include "platform/StringTable.h"
 #include "platform/Trace.h"
 #include "platform/UserPrompt.h"
+#include "render/Render.h"
 #include "settings/Options.h"
 #include "support/TestHome.h"
 #include "ui/MelvaneDlg.h"
+#include "ui/SongCanvas.h"
+#include "ui/SongViewDlg.h"
 
 #include <QDir>
 #include <QFile>
+#include <QAction>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -144,4 +151,69 @@ TEST_F(MelvaneAppTest, SecondInstanceHandsOverItsCommandLine)
     EXPECT_EQ(secondExit, 0);
     EXPECT_FALSE(settingsWrittenBySecond);
     EXPECT_TRUE(QFile::exists(home.settingsFile())) << "the first instance writes at its end";
+}
+
+// The window never loaded the instruments, so chord diagrams of chords from
+// the shipped databases stayed blank in the song.
+TEST_F(MelvaneAppTest, TheWindowDrawsDiagramsFromTheChordDatabases)
+{
+    COptions defaults;
+    defaults.load();
+    const QString shipped = QFileInfo(QStringLiteral(MELVANE_BINARY)).absolutePath() + QStringLiteral("/Guitar.pdb");
+    ASSERT_TRUE(QFile::copy(shipped, defaults.chorddir + QStringLiteral("/Guitar.pdb")));
+    setProfileInt(QStringLiteral("Options"), QStringLiteral("showChordDiagrams"), 1);
+    QDir().mkpath(home.filePath("Band"));
+    const QString song = home.writeFile("Band/Tune.pro", "{title:Tune}\n[C]Hello [G]world\n");
+    COptions options;
+    size_t diagrams = 0;
+    runApp(options, {home.filePath("Band"), song}, [&](CMelvaneDlg *window, CSongs &, CChords &) {
+        window->songView()->relayout();
+        diagrams = window->songView()->canvas()->render().chordHits().size();
+    });
+    EXPECT_EQ(diagrams, 2u);
+}
+
+// Number-pad +, - and * did not transpose on X11: the keys passed the
+// window's shortcuts by and reached the song view as plain key presses.
+TEST_F(MelvaneAppTest, NumberPadKeysTransposeTheSongView)
+{
+    QDir().mkpath(home.filePath("Band"));
+    const QString song = home.writeFile("Band/Tune.pro", "{title:Tune}\n[C]Hello [G]world\n");
+    COptions options;
+    QList<int> steps;
+    QString typed;
+    runApp(options, {home.filePath("Band"), song}, [&](CMelvaneDlg *window, CSongs &, CChords &) {
+        auto press = [window](Qt::Key key, const QString &text) {
+            QKeyEvent event(QEvent::KeyPress, key, Qt::KeypadModifier, text);
+            QCoreApplication::sendEvent(window->windowHandle(), &event);
+            QCoreApplication::processEvents();
+        };
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        window->songView()->focusCanvas();
+        ASSERT_TRUE(window->songView()->canvas()->hasFocus());
+        // X11's shortcut map leaves the keypad flag out, so there no number-pad
+        // shortcut ever matches: taken off here as X11 passes them by.
+        for (QAction *action : window->actions()) {
+            QList<QKeySequence> kept;
+            for (const QKeySequence &keys : action->shortcuts())
+                if (!(keys[0].keyboardModifiers() & Qt::KeypadModifier))
+                    kept.append(keys);
+            action->setShortcuts(kept);
+        }
+        for (const auto &[key, text] : {std::pair(Qt::Key_Plus, "+"), std::pair(Qt::Key_Plus, "+"),
+                                        std::pair(Qt::Key_Minus, "-"), std::pair(Qt::Key_Asterisk, "*")}) {
+            press(key, QString::fromLatin1(text));
+            steps.append(window->songView()->getTransposition());
+        }
+        // A text field takes the keys as text, as it does from the main keyboard.
+        auto *field = new QLineEdit(window);
+        field->show();
+        field->setFocus();
+        press(Qt::Key_Plus, QStringLiteral("+"));
+        typed = field->text();
+        steps.append(window->songView()->getTransposition());
+    });
+    EXPECT_EQ(steps, (QList<int>{1, 2, 1, 0, 0}));
+    EXPECT_EQ(typed, "+");
 }

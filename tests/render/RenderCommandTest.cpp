@@ -96,6 +96,38 @@ TEST_F(RenderCommandTest, UsageErrorsExitOne)
     EXPECT_FALSE(QFileInfo::exists(out()));
 }
 
+// A song of thousands of lines was drawn as one picture without limit
+// (20,000 lines: 800 x 548,000 pixels, 3 GB, 17 s), and a song of any size,
+// /dev/zero included, was read and laid out: all are refused with the limit
+// named, and nothing written.
+TEST_F(RenderCommandTest, PicturesAndSongsBeyondTheLimitsAreRefused)
+{
+    QByteArray longSong;
+    for (int i = 0; i < 2000; ++i)
+        longSong += "[C]x\n";
+    const QString file = song(longSong);
+    const QString huge = home.writeFile(QStringLiteral("Huge.pro"), QByteArray(600 * 1024, 'x'));
+    const struct {
+        QStringList arguments;
+        const char *message;
+    } cases[] = {
+        {{"render", file, "--out", out(), "--width", "800"}, "more than the 30000000 pixels a picture may have"},
+        {{"render", file, "--out", out(), "--width", "8000", "--height", "8000", "--autozoom"}, "8000 x 8000 pixels"},
+        {{"render", huge, "--out", out()}, "render draws songs of up to 524288 bytes"},
+        {{"render", "/dev/zero", "--out", out()}, "/dev/zero: not a regular file"},
+    };
+    for (const auto &c : cases) {
+        const ToolOutput output = runTool(c.arguments);
+        EXPECT_EQ(output.exitCode, 2) << c.message;
+        EXPECT_TRUE(output.err.contains(c.message)) << output.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out())) << c.message;
+    }
+    // The same song fitted to a window draws.
+    const ToolOutput fitted = runTool({"render", file, "--out", out(), "--width", "800", "--height", "600", "--autozoom"});
+    EXPECT_EQ(fitted.exitCode, 0) << fitted.err.toStdString();
+    EXPECT_EQ(QImage(out()).size(), QSize(800, 600));
+}
+
 TEST_F(RenderCommandTest, OtherCommandsStayConsoleOnly)
 {
     // No GUI application for them: a platform that cannot start is never touched.

@@ -1,17 +1,21 @@
 #include "CommandIds.h"
 #include "platform/StringTable.h"
 #include "render/Render.h"
+#include "render/SongPicture.h"
 #include "ui/SongViewFixture.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPdfView>
 #include <QPdfWriter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -162,10 +166,10 @@ TEST_F(SongViewTest, ChordClicksGiveTheChordAndMarkIt)
     ASSERT_FALSE(hits.empty());
     QSignalSpy clicked(&view(), &CSongViewDlg::chordClicked);
     const QRect twips = hits.front().rect;
-    const QPoint centre(canvas().render().toDeviceX(twips.center().x()),
-                        canvas().render().toDeviceY(twips.center().y()));
+    const QPoint centre = canvas().render().origin()
+        + QPoint(canvas().render().toDeviceX(twips.center().x()), canvas().render().toDeviceY(twips.center().y()));
     QTest::mouseMove(canvas().viewport(), centre);
-    EXPECT_FALSE(canvas().markRect().isEmpty()) << "the chord under the mouse is marked";
+    EXPECT_TRUE(canvas().markRect().contains(centre)) << "the chord under the mouse is marked";
     EXPECT_EQ(canvas().viewport()->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseClick(canvas().viewport(), Qt::LeftButton, {}, centre);
     ASSERT_EQ(clicked.count(), 1);
@@ -423,6 +427,137 @@ TEST_F(SongViewTest, ScrolledPixelsOnScreenMatchAFreshPainting)
         ASSERT_EQ(onScreen.size(), fresh.size());
         EXPECT_TRUE(onScreen == fresh) << "at " << position;
     }
+}
+
+// Hide Chords and Hide Lyrics once only ticked their menu items: the view
+// went on showing both.
+TEST_F(SongViewTest, HideChordsAndHideLyricsChangeWhatTheViewShows)
+{
+    auto song = writeSong(QStringLiteral("hide.cho"), QStringLiteral("[G]Hello [C]world\n[D]Good[G]bye\n"));
+    view().setSong(song.get());
+    const int fullHeight = canvas().songHeight();
+    const QImage full = canvas().viewport()->grab().toImage();
+    ASSERT_EQ(canvas().render().chordHits().size(), 4u);
+
+    const struct {
+        const char *what;
+        int showChords;
+        int showLyrics;
+        size_t chords;
+    } cases[] = {{"chords hidden", 0, 1, 0}, {"lyrics hidden", 1, 0, 4}};
+    for (const auto &c : cases) {
+        options.showChords = c.showChords;
+        options.showLyrics = c.showLyrics;
+        view().relayout();
+        EXPECT_EQ(canvas().render().chordHits().size(), c.chords) << c.what;
+        EXPECT_LT(canvas().songHeight(), fullHeight) << c.what << ": one row less per line";
+        EXPECT_TRUE(canvas().viewport()->grab().toImage() != full) << c.what;
+    }
+    options.showChords = options.showLyrics = 1;
+    view().relayout();
+    EXPECT_EQ(canvas().songHeight(), fullHeight);
+    EXPECT_TRUE(canvas().viewport()->grab().toImage() == full);
+}
+
+// Chord diagrams in the song: chords from the shipped databases got blank
+// room in the window, only those the song defines were drawn, while the
+// render command drew them all.
+TEST_F(SongViewTest, ChordDiagramsFromTheShippedDatabasesArePainted)
+{
+    // As the program starts: the instruments beside it, an empty guitar list.
+    instruments.load(QFileInfo(QStringLiteral(MELVANE_BINARY)).absolutePath());
+    ASSERT_TRUE(instruments.find(QStringLiteral("Guitar")));
+    options.showChordDiagrams = 1;
+    auto song = writeSong(QStringLiteral("diagrams.cho"),
+                          QStringLiteral("{title: Diagrams}\n[C]Hello [G]world [Am]again\n"));
+    for (const int autoZoom : {0, 1}) {
+        options.autozoom = autoZoom;
+        chords.reset(QStringLiteral("Guitar"), 6);
+        view().setSong(song.get());
+        view().relayout();
+        EXPECT_EQ(canvas().render().chordHits().size(), 3u) << "auto-zoom " << autoZoom;
+
+        const QImage painted = canvas().viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        SongPictureSettings settings;
+        settings.width = painted.width();
+        settings.height = painted.height();
+        settings.dpi = canvas().viewport()->logicalDpiX();
+        settings.autoZoom = autoZoom != 0;
+        const QImage drawn = drawSongPicture(options, instruments, chords, *song, settings);
+        const QRect shared(0, 0, painted.width(), std::min(painted.height(), drawn.height()));
+        EXPECT_TRUE(painted.copy(shared) == drawn.copy(shared)) << "the window paints what the command draws, auto-zoom "
+                                                                << autoZoom;
+        int ink = 0;
+        for (int y = 0; y < shared.height(); ++y)
+            for (int x = 0; x < shared.width(); ++x)
+                ink += qGray(painted.pixel(x, y)) < 128;
+        EXPECT_GT(ink, 600) << "three diagrams, a title and the words, auto-zoom " << autoZoom;
+    }
+}
+
+// A PDF song of several pages showed its first page only: no scroll bar,
+// and wheel, keys and auto-scroll could not reach the others.
+TEST_F(SongViewTest, EveryPageOfAPdfSongIsReachable)
+{
+    const QString path = home.filePath(QStringLiteral("Songs/Three.pdf"));
+    {
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&writer);
+        painter.setFont(QFont(QStringLiteral("Liberation Sans"), 40));
+        for (int page = 1; page <= 3; ++page) {
+            if (page > 1)
+                writer.newPage();
+            painter.drawText(QRect(0, 0, writer.width(), writer.height() / 4), Qt::AlignCenter,
+                             QStringLiteral("Page %1").arg(page));
+        }
+    }
+    CSong song(path, options);
+    QSignalSpy commands(&view(), &CSongViewDlg::commandRequested);
+    view().setSong(&song);
+    QApplication::processEvents();
+    QAbstractScrollArea *pdf = view().pdfView();
+    ASSERT_NE(pdf, nullptr);
+    QScrollBar *bar = pdf->verticalScrollBar();
+    const int page = pdf->viewport()->height();
+    ASSERT_GT(bar->maximum(), 2 * page) << "three pages as wide as the window, one below the other";
+    EXPECT_TRUE(bar->isVisible());
+
+    QTest::keyClick(pdf, Qt::Key_PageUp);
+    EXPECT_EQ(commandsSeen(commands, ID_PREVIOUS_SONG), 1) << "Page Up on the first page";
+    QTest::keyClick(pdf, Qt::Key_Down);
+    EXPECT_EQ(bar->value(), bar->singleStep());
+    QTest::keyClick(pdf, Qt::Key_PageDown);
+    EXPECT_EQ(bar->value(), bar->singleStep() + page);
+    QWheelEvent wheel(QPointF(50, 50), pdf->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pdf->viewport(), &wheel);
+    EXPECT_GT(bar->value(), bar->singleStep() + page) << "the wheel scrolls down";
+    QTest::keyClick(pdf, Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(commands.count(), 1);
+    QTest::keyClick(pdf, Qt::Key_PageDown);
+    EXPECT_EQ(commandsSeen(commands, ID_NEXT_SONG), 1) << "Page Down on the last page";
+    QTest::keyClick(pdf, Qt::Key_Home);
+    EXPECT_EQ(bar->value(), 0);
+
+    // Auto-scroll runs down to the last page and stops there, as for text.
+    view().startAutoScroll();
+    EXPECT_GT(view().computeSpeed(), 0);
+    runAutoScroll(2000);
+    EXPECT_GT(bar->value(), 0);
+    runAutoScroll(3600 * 1000);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_FALSE(view().isAutoScrolling());
+
+    // Zoom steps enlarge the pages as they enlarge text.
+    const int fitted = bar->maximum();
+    options.scaleview = 10;
+    view().relayout();
+    EXPECT_GT(bar->maximum(), fitted * 13 / 10);
+    options.scaleview = 0;
+    view().relayout();
+    EXPECT_EQ(bar->maximum(), fitted);
 }
 
 #include "SongViewDlgTest.moc"
