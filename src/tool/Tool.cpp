@@ -3,6 +3,7 @@
 #include "platform/ProfileStore.h"
 #include "platform/Trace.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
@@ -57,16 +58,32 @@ int notationIndex(const QString &name)
 
 } // namespace
 
-bool commandNeedsFonts(const QStringList &arguments)
+QStringList commandLine()
+{
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    return arguments;
+}
+
+bool commandDraws(const QStringList &arguments)
 {
     qsizetype i = 0;
-    while (i < arguments.size() && arguments.at(i).startsWith(QLatin1String("--")))
+    while (i < arguments.size() && arguments.at(i).startsWith(QLatin1String("--"))) {
+        if (arguments.at(i) == QLatin1String("--help"))
+            return false;
         i += globalOptionsWithValue.contains(arguments.at(i)) ? 2 : 1;
+    }
     if (i >= arguments.size())
         return false;
     const QList<ToolCommand> commands = toolCommands();
     const ToolCommand *command = findCommand(commands, arguments.at(i));
-    return command && command->needsFonts;
+    return command && command->draws;
+}
+
+int runCommandLine()
+{
+    ToolRun run(stdout, stderr);
+    return run.exec(commandLine());
 }
 
 QString unreadableReason(const QString &file)

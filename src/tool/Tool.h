@@ -46,14 +46,23 @@ struct ToolCommand {
     const char *summary;
     const char *usage;
     int (*run)(ToolRun &run, const QStringList &arguments);
-    // Draws with fonts: the program then starts a GUI application (with no
-    // display of its own) instead of a console one.
-    bool needsFonts = false;
+    // Draws with fonts: it runs in the drawing program, which melvane-tool
+    // starts in its own place (there, usage and run may be null).
+    bool draws = false;
 };
 
-// Every subcommand, in the order the help lists them.
+// The program beside melvane-tool that runs the subcommands that draw.
+inline constexpr char drawingProgramName[] = "melvane-tool-draw";
+
+// Every subcommand of this program, in the order the help lists them.
 QList<ToolCommand> toolCommands();
 
-// Whether the subcommand a command line names draws with fonts; read before
-// the application object exists, from the arguments after the program name.
-bool commandNeedsFonts(const QStringList &arguments);
+// The application's arguments after the program name.
+QStringList commandLine();
+
+// Whether the subcommand a command line names draws with fonts (false for
+// the global --help, which lists every subcommand).
+bool commandDraws(const QStringList &arguments);
+
+// Runs the application's command line; returns the process exit code.
+int runCommandLine();
