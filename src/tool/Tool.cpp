@@ -3,7 +3,6 @@
 #include "platform/ProfileStore.h"
 #include "platform/Trace.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
@@ -58,10 +57,11 @@ int notationIndex(const QString &name)
 
 } // namespace
 
-QStringList commandLine()
+QStringList commandLine(int argc, char *argv[])
 {
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     return arguments;
 }
 
@@ -80,10 +80,16 @@ bool commandDraws(const QStringList &arguments)
     return command && command->draws;
 }
 
-int runCommandLine()
+int runCommandLine(int argc, char *argv[])
 {
     ToolRun run(stdout, stderr);
-    return run.exec(commandLine());
+    return run.exec(commandLine(argc, argv));
+}
+
+QString programFolder()
+{
+    // Asked of the system: the text commands' program has no application object.
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
 }
 
 QString unreadableReason(const QString &file)

@@ -57,12 +57,16 @@ inline constexpr char drawingProgramName[] = "melvane-tool-draw";
 // Every subcommand of this program, in the order the help lists them.
 QList<ToolCommand> toolCommands();
 
-// The application's arguments after the program name.
-QStringList commandLine();
+// The arguments after the program name.
+QStringList commandLine(int argc, char *argv[]);
 
 // Whether the subcommand a command line names draws with fonts (false for
 // the global --help, which lists every subcommand).
 bool commandDraws(const QStringList &arguments);
 
-// Runs the application's command line; returns the process exit code.
-int runCommandLine();
+// Runs the subcommand a command line names; returns the process exit code.
+int runCommandLine(int argc, char *argv[]);
+
+// The folder of the running program, where the shipped chord databases and
+// the drawing program lie.
+QString programFolder();

@@ -1,6 +1,5 @@
 #include "tool/Tool.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <cerrno>
@@ -14,7 +13,7 @@ namespace {
 // arguments; returns only when that program cannot be started.
 int execDrawingProgram(char *argv[])
 {
-    const QByteArray program = QFile::encodeName(QCoreApplication::applicationDirPath() + u'/' + QLatin1String(drawingProgramName));
+    const QByteArray program = QFile::encodeName(programFolder() + u'/' + QLatin1String(drawingProgramName));
     argv[0] = const_cast<char *>(program.constData());
     ::execv(program.constData(), argv);
     std::fprintf(stderr, "melvane-tool: %s: %s\n", program.constData(), std::strerror(errno));
@@ -25,11 +24,12 @@ int execDrawingProgram(char *argv[])
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    // Loading QtGui and the font libraries would cost every text command more
-    // than its own work, so this program links QtCore only and the commands
-    // that draw run in a program of their own.
-    if (commandDraws(commandLine()))
+    // Loading QtGui and the font libraries took longer than a text command's
+    // own work, so this program links QtCore only and the commands that draw
+    // run in a program of their own. For the same reason it makes no
+    // application object: no text command needs an event loop, and starting
+    // one (locale files, event dispatcher) costs more than most of their work.
+    if (commandDraws(commandLine(argc, argv)))
         return execDrawingProgram(argv);
-    return runCommandLine();
+    return runCommandLine(argc, argv);
 }
