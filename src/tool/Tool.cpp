@@ -80,12 +80,6 @@ bool commandDraws(const QStringList &arguments)
     return command && command->draws;
 }
 
-int runCommandLine(int argc, char *argv[])
-{
-    ToolRun run(stdout, stderr);
-    return run.exec(commandLine(argc, argv));
-}
-
 QString programFolder()
 {
     // Asked of the system: the text commands' program has no application object.

@@ -47,7 +47,7 @@ struct ToolCommand {
     const char *usage;
     int (*run)(ToolRun &run, const QStringList &arguments);
     // Draws with fonts: it runs in the drawing program, which melvane-tool
-    // starts in its own place (there, usage and run may be null).
+    // starts in its own place, so melvane-tool's entry has no usage or run.
     bool draws = false;
 };
 
@@ -63,9 +63,6 @@ QStringList commandLine(int argc, char *argv[]);
 // Whether the subcommand a command line names draws with fonts (false for
 // the global --help, which lists every subcommand).
 bool commandDraws(const QStringList &arguments);
-
-// Runs the subcommand a command line names; returns the process exit code.
-int runCommandLine(int argc, char *argv[]);
 
 // The folder of the running program, where the shipped chord databases and
 // the drawing program lie.

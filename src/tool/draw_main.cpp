@@ -17,5 +17,6 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    return runCommandLine(argc, argv);
+    ToolRun run(stdout, stderr);
+    return run.exec(commandLine(argc, argv));
 }

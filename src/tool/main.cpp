@@ -29,7 +29,9 @@ int main(int argc, char *argv[])
     // run in a program of their own. For the same reason it makes no
     // application object: no text command needs an event loop, and starting
     // one (locale files, event dispatcher) costs more than most of their work.
-    if (commandDraws(commandLine(argc, argv)))
+    const QStringList arguments = commandLine(argc, argv);
+    if (commandDraws(arguments))
         return execDrawingProgram(argv);
-    return runCommandLine(argc, argv);
+    ToolRun run(stdout, stderr);
+    return run.exec(arguments);
 }
