@@ -3,9 +3,12 @@
 
 Starts one process per song and command, chordii (`chordii -x 2 SONG`) and
 melvane-tool (info, transpose, nashville, chord) side by side, song by song,
-so a busy machine slows both alike. Prints each command's median and its
-ratio to chordii's median; exits 1 when a text command takes more than
---budget times chordii's median.
+so a busy machine slows both alike. Prints each command's median wall time
+and its ratio to chordii's median; exits 1 when a text command takes more
+than --budget times chordii's median. The processor time (user and system)
+and the load average are shown too: on a busy machine the longer process
+loses more (it is preempted more often), so compare figures taken at a low
+load.
 
   bench/compare-chordii.py [--tool PATH] [--songs N] [--folder DIR | --generator PY] [--budget X]
 
@@ -35,7 +38,7 @@ def song_files(folder, count):
 
 
 def timed_run(argv, stdin_path, env):
-    """Wall time in seconds of one process from start to exit, and its status."""
+    """Wall and processor time in seconds of one process from start to exit, and its status."""
     with open(stdin_path, "rb") as stdin, open(os.devnull, "wb") as sink:
         start = time.perf_counter()
         pid = os.posix_spawn(argv[0], argv, env, file_actions=[
@@ -43,8 +46,9 @@ def timed_run(argv, stdin_path, env):
             (os.POSIX_SPAWN_DUP2, sink.fileno(), 1),
             (os.POSIX_SPAWN_DUP2, sink.fileno(), 2),
         ])
-        _, status = os.waitpid(pid, 0)
-        return time.perf_counter() - start, os.waitstatus_to_exitcode(status)
+        _, status, usage = os.wait4(pid, 0)
+        wall = time.perf_counter() - start
+        return wall, usage.ru_utime + usage.ru_stime, os.waitstatus_to_exitcode(status)
 
 
 def main():
@@ -87,32 +91,38 @@ def main():
             ("--help", lambda song: [tool, "--help"], os.devnull, False),
         ]
         times = {name: [] for name, *_ in commands}
+        cpu_times = {name: [] for name, *_ in commands}
         failures = {name: 0 for name, *_ in commands}
         for index, song in enumerate(songs):
             # A different command starts each round, so none always runs
             # right after another one's page-cache and scheduler effects.
             shift = index % len(commands)
             for name, argv, stdin, _ in commands[shift:] + commands[:shift]:
-                seconds, status = timed_run(argv(song), stdin, env)
+                seconds, cpu_seconds, status = timed_run(argv(song), stdin, env)
                 times[name].append(seconds)
+                cpu_times[name].append(cpu_seconds)
                 # chordii warns about directives it does not know and may exit non-zero
                 if status != 0 and name != "chordii -x 2":
                     failures[name] += 1
 
     baseline = statistics.median(times["chordii -x 2"])
-    print(f"{len(songs)} songs from {folder if args.folder else 'the generator'}; one process per song and command")
-    print(f"{'command':16} {'median ms':>10} {'mean ms':>10} {'x chordii':>10}")
+    cpu_baseline = statistics.median(cpu_times["chordii -x 2"])
+    print(f"{len(songs)} songs from {folder if args.folder else 'the generator'}; one process per song and command;"
+          f" load average {os.getloadavg()[0]:.1f}")
+    print(f"{'command':16} {'median ms':>10} {'x chordii':>10} {'cpu ms':>10} {'x chordii':>10}")
     over = []
     for name, _, _, budgeted in commands:
         median = statistics.median(times[name])
         ratio = median / baseline
+        cpu_median = statistics.median(cpu_times[name])
         mark = ""
         if budgeted and ratio > args.budget:
             mark = f"  over the budget of {args.budget:g}x"
             over.append(name)
         if failures[name]:
             mark += f"  ({failures[name]} runs failed)"
-        print(f"{name:16} {median * 1000:10.2f} {statistics.mean(times[name]) * 1000:10.2f} {ratio:10.2f}{mark}")
+        print(f"{name:16} {median * 1000:10.2f} {ratio:10.2f} {cpu_median * 1000:10.2f} {cpu_median / cpu_baseline:10.2f}"
+              f"{mark}")
     return 1 if over or any(failures.values()) else 0
 
 
