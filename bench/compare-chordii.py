@@ -3,12 +3,12 @@
 
 Starts one process per song and command, chordii (`chordii -x 2 SONG`) and
 melvane-tool (info, transpose, nashville, chord) side by side, song by song,
-so both meet the same moments of the machine's load. Prints each command's median wall time
-and its ratio to chordii's median; exits 1 when a text command takes more
-than --budget times chordii's median. The processor time (user and system)
-and the load average are shown too: on a busy machine the longer process
-loses more (it is preempted more often), so compare figures taken at a low
-load.
+so both meet the same moments of the machine's load. Prints each command's
+median wall time and its ratio to chordii's median; exits 1 when a text
+command takes more than --budget times chordii's median. The processor time
+(user and system) and the load average are shown too: on a busy machine the
+longer process loses more (it is preempted more often), so compare figures
+taken at a low load.
 
   bench/compare-chordii.py [--tool PATH] [--songs N] [--folder DIR | --generator PY] [--budget X]
 
