@@ -2,6 +2,7 @@
 #include "support/ToolProcess.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 using ToolTest = HomeTest;
@@ -214,7 +215,8 @@ TEST_F(ToolTest, DrawingWithoutTheDrawingProgramFailsWithItsName)
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 2);
     const QByteArray err = process.readAllStandardError();
-    EXPECT_TRUE(err.startsWith("melvane-tool: " + QFile::encodeName(home.filePath("melvane-tool-draw")) + ": "))
+    const QString expected = QFileInfo(home.path()).canonicalFilePath() + QStringLiteral("/melvane-tool-draw: ");
+    EXPECT_TRUE(err.startsWith("melvane-tool: " + QFile::encodeName(expected)))
         << err.toStdString();
     EXPECT_FALSE(QFile::exists(home.filePath("a.png")));
 
