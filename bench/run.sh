@@ -7,3 +7,8 @@ for program in "$build"/bench/bench_*; do
     echo "== $(basename "$program")"
     "$program" --benchmark_min_time=0.2
 done
+# One melvane-tool process per song against chordii's (ratio of medians).
+if command -v chordii >/dev/null; then
+    echo "== compare-chordii"
+    "$(dirname "$0")/compare-chordii.py" --tool "$build/src/melvane-tool"
+fi

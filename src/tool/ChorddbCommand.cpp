@@ -4,8 +4,6 @@
 #include "chords/Instruments.h"
 #include "tool/JsonOutput.h"
 
-#include <QCoreApplication>
-
 namespace {
 
 const char chorddbUsage[] =
@@ -41,7 +39,7 @@ int runChorddb(ToolRun &run, const QStringList &names)
     }
     COptions options = run.options;
     CInstruments instruments(options);
-    instruments.load(QCoreApplication::applicationDirPath());
+    instruments.load(programFolder());
     const CInstrument current = instruments.getCurrent();
     CChords chords(options, instruments);
     chords.load(current);

@@ -14,5 +14,6 @@ QList<ToolCommand> toolCommands()
 {
     return {infoCommand(),  scanCommand(),   transposeCommand(), nashvilleCommand(),
             chordCommand(), exportCommand(), tab2choCommand(), playlistCommand(), pdbCommand(), chorddbCommand(),
-            renderCommand()};
+            // The drawing program runs it: its usage and work live there.
+            {"render", renderSummary, nullptr, nullptr, true}};
 }

@@ -199,5 +199,5 @@ int runRender(ToolRun &run, const QStringList &arguments)
 
 ToolCommand renderCommand()
 {
-    return {"render", "draw a song as the song view shows it, into a PNG file", renderUsage, runRender, true};
+    return {"render", renderSummary, renderUsage, runRender, true};
 }

@@ -57,16 +57,33 @@ int notationIndex(const QString &name)
 
 } // namespace
 
-bool commandNeedsFonts(const QStringList &arguments)
+QStringList commandLine(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+bool commandDraws(const QStringList &arguments)
 {
     qsizetype i = 0;
-    while (i < arguments.size() && arguments.at(i).startsWith(QLatin1String("--")))
+    while (i < arguments.size() && arguments.at(i).startsWith(QLatin1String("--"))) {
+        if (arguments.at(i) == QLatin1String("--help"))
+            return false;
         i += globalOptionsWithValue.contains(arguments.at(i)) ? 2 : 1;
+    }
     if (i >= arguments.size())
         return false;
     const QList<ToolCommand> commands = toolCommands();
     const ToolCommand *command = findCommand(commands, arguments.at(i));
-    return command && command->needsFonts;
+    return command && command->draws;
+}
+
+QString programFolder()
+{
+    // Asked of the system: the text commands' program has no application object.
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
 }
 
 QString unreadableReason(const QString &file)

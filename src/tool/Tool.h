@@ -46,14 +46,24 @@ struct ToolCommand {
     const char *summary;
     const char *usage;
     int (*run)(ToolRun &run, const QStringList &arguments);
-    // Draws with fonts: the program then starts a GUI application (with no
-    // display of its own) instead of a console one.
-    bool needsFonts = false;
+    // Draws with fonts: it runs in the drawing program, which melvane-tool
+    // starts in its own place, so melvane-tool's entry has no usage or run.
+    bool draws = false;
 };
 
-// Every subcommand, in the order the help lists them.
+// The program beside melvane-tool that runs the subcommands that draw.
+inline constexpr char drawingProgramName[] = "melvane-tool-draw";
+
+// Every subcommand of this program, in the order the help lists them.
 QList<ToolCommand> toolCommands();
 
-// Whether the subcommand a command line names draws with fonts; read before
-// the application object exists, from the arguments after the program name.
-bool commandNeedsFonts(const QStringList &arguments);
+// The arguments after the program name.
+QStringList commandLine(int argc, char *argv[]);
+
+// Whether the subcommand a command line names draws with fonts (false for
+// the global --help, which lists every subcommand).
+bool commandDraws(const QStringList &arguments);
+
+// The folder of the running program, where the shipped chord databases and
+// the drawing program lie.
+QString programFolder();

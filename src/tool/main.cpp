@@ -1,27 +1,37 @@
 #include "tool/Tool.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
+#include <QFile>
 
-#include <memory>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+// Replaces this process with the drawing program beside it, given the same
+// arguments; returns only when that program cannot be started.
+int execDrawingProgram(char *argv[])
+{
+    const QByteArray program = QFile::encodeName(programFolder() + u'/' + QLatin1String(drawingProgramName));
+    argv[0] = const_cast<char *>(program.constData());
+    ::execv(program.constData(), argv);
+    std::fprintf(stderr, "melvane-tool: %s: %s\n", program.constData(), std::strerror(errno));
+    return ToolRun::InputError;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    // Only drawing needs fonts, and so a GUI application; it runs without a
-    // display unless the caller chose a platform.
-    std::unique_ptr<QCoreApplication> app;
-    if (commandNeedsFonts(arguments)) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    } else {
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
+    // Loading QtGui and the font libraries took longer than a text command's
+    // own work, so this program links QtCore only and the commands that draw
+    // run in a program of their own. For the same reason it makes no
+    // application object: no text command needs an event loop, and starting
+    // one (locale files, event dispatcher) costs more than most of their work.
+    const QStringList arguments = commandLine(argc, argv);
+    if (commandDraws(arguments))
+        return execDrawingProgram(argv);
     ToolRun run(stdout, stderr);
     return run.exec(arguments);
 }

@@ -1,7 +1,9 @@
 #include "support/TestHome.h"
 #include "support/ToolProcess.h"
 
-
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 
 using ToolTest = HomeTest;
 
@@ -170,4 +172,70 @@ TEST_F(ToolTest, ExportAndTab2choRefuseUnclearRequestsAndNameUnreadableFiles)
         EXPECT_EQ(result.err.count('\n'), 1);
     }
     EXPECT_FALSE(QFile::exists(badOut));
+}
+
+// Text commands load no drawing libraries: loading QtGui and the font
+// libraries made every text command about three times slower to start.
+TEST_F(ToolTest, OnlyTheCommandsThatDrawLoadTheDrawingLibraries)
+{
+    const QString song = home.writeFile("a.pro", "{title: T}\n[G]La\n");
+    const auto librariesLoaded = [](const QStringList &arguments) {
+        qputenv("LD_DEBUG", "libs");
+        const ToolOutput result = runTool(arguments, "noteIndex\tBb\n");
+        qunsetenv("LD_DEBUG");
+        EXPECT_EQ(result.exitCode, 0) << arguments.join(' ').toStdString();
+        return result.err;
+    };
+    for (const QStringList &arguments : QList<QStringList>{{"info", song},
+                                                           {"transpose", "--steps", "2", song},
+                                                           {"nashville", "--to", song},
+                                                           {"chord", "--batch"},
+                                                           {"--help"}}) {
+        const QByteArray loaded = librariesLoaded(arguments);
+        EXPECT_TRUE(loaded.contains("libQt6Core")) << "the probe sees the loader's work";
+        EXPECT_FALSE(loaded.contains("libQt6Gui")) << arguments.join(' ').toStdString();
+    }
+    EXPECT_TRUE(librariesLoaded({"render", song, "--out", home.filePath("a.png")}).contains("libQt6Gui"));
+}
+
+TEST_F(ToolTest, CommandsThatDrawKeepTheirHelpOptionsAndExitCodes)
+{
+    ToolOutput result = runTool({"--help", "render"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.out.contains("\n  info ")) << "the global help lists every subcommand";
+    EXPECT_TRUE(result.out.contains("\n  render      draw a song"));
+
+    result = runTool({"--instrument", "Ukulele_C", "render", "--help"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.out.startsWith("Usage: melvane-tool [GLOBAL OPTIONS] render FILE")) << result.out.toStdString();
+
+    // Global options before the subcommand reach the program that draws.
+    const QString song = home.writeFile("a.pro", "[G]La\n");
+    result = runTool({"--notation", "klingon", "render", song, "--out", home.filePath("a.png")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains("melvane-tool: unknown notation 'klingon'")) << result.err.toStdString();
+    EXPECT_FALSE(QFile::exists(home.filePath("a.png")));
+}
+
+// A tool without its drawing program beside it must fail the command that
+// draws with a message, not report success or crash.
+TEST_F(ToolTest, DrawingWithoutTheDrawingProgramFailsWithItsName)
+{
+    const QString tool = home.filePath("melvane-tool");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MELVANE_TOOL), tool));
+    const QString song = home.writeFile("a.pro", "[G]La\n");
+    QProcess process;
+    process.start(tool, {"render", song, "--out", home.filePath("a.png")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 2);
+    const QByteArray err = process.readAllStandardError();
+    const QString expected = QFileInfo(home.path()).canonicalFilePath() + QStringLiteral("/melvane-tool-draw: ");
+    EXPECT_TRUE(err.startsWith("melvane-tool: " + QFile::encodeName(expected)))
+        << err.toStdString();
+    EXPECT_FALSE(QFile::exists(home.filePath("a.png")));
+
+    process.start(tool, {"info", song});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << "text commands need no drawing program";
 }

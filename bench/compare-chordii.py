@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""Per-process time of melvane-tool's text commands against Debian's chordii.
+
+Starts one process per song and command, chordii (`chordii -x 2 SONG`) and
+melvane-tool (info, transpose, nashville, chord) side by side, song by song,
+so both meet the same moments of the machine's load. Prints each command's
+median wall time and its ratio to chordii's median; exits 1 when a text
+command takes more than --budget times chordii's median. The processor time
+(user and system) and the load average are shown too: on a busy machine the
+longer process loses more (it is preempted more often), so compare figures
+taken at a low load.
+
+  bench/compare-chordii.py [--tool PATH] [--songs N] [--folder DIR | --generator PY] [--budget X]
+
+Without --folder, N songs are made by the song generator (--generator,
+../shared/tools/gen-corpus.py beside the source tree).
+Every process runs in a throw-away home, so the factory settings apply.
+"""
+
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent.parent
+SONG_SUFFIXES = {".pro", ".cho", ".chopro", ".chordpro", ".crd", ".txt", ".csg"}
+
+
+def song_files(folder, count):
+    songs = sorted(p for p in Path(folder).rglob("*") if p.is_file() and p.suffix.lower() in SONG_SUFFIXES)
+    if not songs:
+        sys.exit(f"compare-chordii: no songs in {folder}")
+    return [songs[i % len(songs)] for i in range(count)]
+
+
+def timed_run(argv, stdin_path, env):
+    """Wall and processor time in seconds of one process from start to exit, and its status."""
+    with open(stdin_path, "rb") as stdin, open(os.devnull, "wb") as sink:
+        start = time.perf_counter()
+        pid = os.posix_spawn(argv[0], argv, env, file_actions=[
+            (os.POSIX_SPAWN_DUP2, stdin.fileno(), 0),
+            (os.POSIX_SPAWN_DUP2, sink.fileno(), 1),
+            (os.POSIX_SPAWN_DUP2, sink.fileno(), 2),
+        ])
+        _, status, usage = os.wait4(pid, 0)
+        wall = time.perf_counter() - start
+        return wall, usage.ru_utime + usage.ru_stime, os.waitstatus_to_exitcode(status)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--tool", default=str(HERE / "build/src/melvane-tool"))
+    parser.add_argument("--chordii", default="/usr/bin/chordii")
+    parser.add_argument("--songs", type=int, default=1000)
+    parser.add_argument("--folder", help="song folder to take the songs from instead of generating them")
+    parser.add_argument("--generator", default=str(HERE.parent / "shared/tools/gen-corpus.py"))
+    parser.add_argument("--budget", type=float, default=2.0, help="largest ratio to chordii's median (2)")
+    args = parser.parse_args()
+    for program in (args.tool, args.chordii):
+        if not os.access(program, os.X_OK):
+            sys.exit(f"compare-chordii: cannot run {program} (chordii: apt-get install chordii)")
+
+    with tempfile.TemporaryDirectory() as work:
+        work = Path(work)
+        home = work / "home"
+        (home / ".config").mkdir(parents=True)
+        env = dict(os.environ, HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"),
+                   XDG_DATA_HOME=str(home / ".local/share"), LC_ALL="C.UTF-8")
+        env.pop("QT_QPA_PLATFORM", None)
+        folder = args.folder
+        if not folder:
+            folder = work / "songs"
+            subprocess.run([sys.executable, args.generator, str(folder),
+                            "--songs", str(args.songs), "--quiet"], check=True)
+        songs = song_files(folder, args.songs)
+        requests = work / "requests.tsv"
+        requests.write_text("transposeChordName\tF#m7/C#\t3\tb\t0\nchordToNashville\tD/F#\tG\t-\n")
+
+        tool = args.tool
+        # name, argv for one song, stdin, whether the budget applies
+        commands = [
+            ("chordii -x 2", lambda song: [args.chordii, "-x", "2", str(song)], os.devnull, False),
+            ("info", lambda song: [tool, "info", str(song)], os.devnull, True),
+            ("transpose", lambda song: [tool, "transpose", "--steps", "2", str(song)], os.devnull, True),
+            ("nashville", lambda song: [tool, "nashville", "--to", str(song)], os.devnull, True),
+            ("chord --batch", lambda song: [tool, "chord", "--batch"], requests, True),
+            ("--help", lambda song: [tool, "--help"], os.devnull, False),
+        ]
+        times = {name: [] for name, *_ in commands}
+        cpu_times = {name: [] for name, *_ in commands}
+        failures = {name: 0 for name, *_ in commands}
+        for index, song in enumerate(songs):
+            # A different command starts each round, so none always runs
+            # right after another one's page-cache and scheduler effects.
+            shift = index % len(commands)
+            for name, argv, stdin, _ in commands[shift:] + commands[:shift]:
+                seconds, cpu_seconds, status = timed_run(argv(song), stdin, env)
+                times[name].append(seconds)
+                cpu_times[name].append(cpu_seconds)
+                # chordii warns about directives it does not know and may exit non-zero
+                if status != 0 and name != "chordii -x 2":
+                    failures[name] += 1
+
+    baseline = statistics.median(times["chordii -x 2"])
+    cpu_baseline = statistics.median(cpu_times["chordii -x 2"])
+    print(f"{len(songs)} songs from {folder if args.folder else 'the generator'}; one process per song and command;"
+          f" load average {os.getloadavg()[0]:.1f}")
+    print(f"{'command':16} {'median ms':>10} {'x chordii':>10} {'cpu ms':>10} {'x chordii':>10}")
+    over = []
+    for name, _, _, budgeted in commands:
+        median = statistics.median(times[name])
+        ratio = median / baseline
+        cpu_median = statistics.median(cpu_times[name])
+        mark = ""
+        if budgeted and ratio > args.budget:
+            mark = f"  over the budget of {args.budget:g}x"
+            over.append(name)
+        if failures[name]:
+            mark += f"  ({failures[name]} runs failed)"
+        print(f"{name:16} {median * 1000:10.2f} {ratio:10.2f} {cpu_median * 1000:10.2f} {cpu_median / cpu_baseline:10.2f}"
+              f"{mark}")
+    return 1 if over or any(failures.values()) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
