@@ -4,6 +4,7 @@
 #include "render/Render.h"
 #include "ui/SongViewFixture.h"
 
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTest>
@@ -55,6 +56,8 @@ TEST_F(SongViewTest, DISABLED_Screenshots)
     view().setTransposition(0);
     view().setAccidentals(false, false);
 
+    // As the program starts: the instruments and their chord databases beside it.
+    instruments.load(QFileInfo(QStringLiteral(MELVANE_BINARY)).absolutePath());
     options.showChordDiagrams = 1;
     view().relayout();
     save(QStringLiteral("chord-diagrams"));
