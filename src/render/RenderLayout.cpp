@@ -8,6 +8,7 @@
 #include "platform/Trace.h"
 #include "settings/Options.h"
 #include "song/Directives.h"
+#include "song/TextScan.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -80,11 +81,20 @@ public:
         pass.measureOnly = true;
         pass.showChords = showChords;
         pass.showLyrics = showLyrics;
+        plainCapo = findDirective(d.text, u"capo") >= 0;
+        for (size_t i = 0; i < std::size(titleFields); ++i) {
+            const TitleField &field = titleFields[i];
+            plainTitleField[i] = !trimmedView(getDirective(d.text, field.name)).isEmpty()
+                || (!field.alias.isEmpty() && !trimmedView(getDirective(d.text, field.alias)).isEmpty());
+        }
     }
 
     void run();
 
 private:
+    enum class TitleLine { None, Title, Subtitle, Hidden };
+    // Whether `line` is a line of the title block, and which.
+    TitleLine titleLine(QStringView line) const;
     bool handleDirective(QStringView line, int offset, int length);
     void addLine(LineInfo info, CRender::Private::Extent extent);
     void layoutText(int offset, int length, bool isTitle, bool isSubtitle);
@@ -101,6 +111,9 @@ private:
     CRender::Private::Pass pass;
     PassState state;
     int y = 0;
+    // Which title fields the song states plain: their meta forms stay hidden.
+    bool plainTitleField[std::size(titleFields)] = {};
+    bool plainCapo = false;
 };
 
 void CRender::Private::runLayout(int layoutWidth, bool showChordsNow, bool showLyricsNow)
@@ -143,8 +156,8 @@ void CRender::Private::LayoutPass::run()
         // Empty lines at the top of a song show nothing.
         if (length == 0 && d.lines.empty())
             continue;
-        layoutText(offset, length, is(line, u"t:") || is(line, u"title:"),
-                   is(line, u"st:") || is(line, u"subtitle:") || is(line, u"artist:"));
+        const TitleLine kind = titleLine(line);
+        layoutText(offset, length, kind == TitleLine::Title, kind == TitleLine::Subtitle);
     }
     // A section left open at the end still shows whole.
     flushTab();
@@ -166,8 +179,8 @@ bool CRender::Private::LayoutPass::handleDirective(QStringView line, int offset,
         }
         return true;
     }
-    if (is(line, u"t:") || is(line, u"title:") || is(line, u"st:") || is(line, u"subtitle:") || is(line, u"artist:"))
-        return false;
+    if (const TitleLine kind = titleLine(line); kind != TitleLine::None)
+        return kind == TitleLine::Hidden;
     if (is(line, u"soc") || is(line, u"start_of_chorus") || is(line, u"sob") || is(line, u"start_of_bridge")) {
         state.chorus = true;
         return true;
@@ -244,7 +257,30 @@ bool CRender::Private::LayoutPass::handleDirective(QStringView line, int offset,
         return false;
     if (isFor(line, u"capo"))
         return false;
+    // "{meta: capo 2}" shows as the capo directive does, unless a plain one is there.
+    if (is(line, u"meta:") && findMetaValue(line, u"capo").found())
+        return plainCapo;
     return is(line, u"");
+}
+
+CRender::Private::LayoutPass::TitleLine CRender::Private::LayoutPass::titleLine(QStringView line) const
+{
+    if (is(line, u"t:") || is(line, u"title:"))
+        return TitleLine::Title;
+    if (is(line, u"st:") || is(line, u"subtitle:") || is(line, u"artist:"))
+        return TitleLine::Subtitle;
+    if (!is(line, u""))
+        return TitleLine::None;
+    const bool meta = is(line, u"meta:");
+    for (size_t i = 0; i < std::size(titleFields); ++i) {
+        const TitleField &field = titleFields[i];
+        if (meta ? findMetaValue(line, field.name).found() : !field.label.isEmpty() && is(line, field.name.toString() + u':')) {
+            if (meta && plainTitleField[i])
+                return TitleLine::Hidden;
+            return field.title ? TitleLine::Title : TitleLine::Subtitle;
+        }
+    }
+    return TitleLine::None;
 }
 
 // The length of the directive name of a define line, "define" or "define-"

@@ -258,6 +258,13 @@ int CRender::Private::inlineDirective(int at, int end)
     }
     if (rest.startsWith(u"capo:", Qt::CaseInsensitive))
         return at + 1;
+    if (rest.startsWith(u"meta:", Qt::CaseInsensitive)) {
+        // "{meta: capo 2}" shows "capo 2", as "{capo: 2}" shows itself.
+        const int name = valueAfter(5);
+        const QStringView named = textView(name, end);
+        if (named.startsWith(u"capo", Qt::CaseInsensitive) && endsName(named, 4))
+            return name;
+    }
     if (rest.startsWith(u"soh-", Qt::CaseInsensitive)) {
         for (const QString &selector : selectors()) {
             if (!selector.isEmpty() && rest.sliced(4).startsWith(selector, Qt::CaseInsensitive)
