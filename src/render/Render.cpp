@@ -303,7 +303,7 @@ int CRender::yOfTextOffset(int offset) const
 {
     int y = 0;
     for (const LineInfo &line : d->lines) {
-        if (offset < 0 || line.textOffset <= offset)
+        if (offset < 0 || (line.recalledAt >= 0 ? line.recalledAt : line.textOffset) <= offset)
             y += line.height;
     }
     return toDeviceY(y);

@@ -141,7 +141,10 @@ void CRender::Private::drawLine(const Pass &pass, const LineInfo &line, int x, i
 {
     if (line.newPage)
         return;
-    if (line.image)
+    if (!line.label.isEmpty())
+        drawText(pass, line.label, x, y, RenderFont::Comment, int(options.commentfont.fgcolor),
+                 int(options.commentfont.bgcolor), false);
+    else if (line.image)
         drawImageLine(pass, line, x, y);
     else if (line.grid)
         drawGridLine(pass, line, x, y, lineWidth);

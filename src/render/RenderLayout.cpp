@@ -58,6 +58,14 @@ QString imageFileName(QStringView line)
     return (end < 0 ? line.sliced(start) : line.sliced(start, end - start)).toString();
 }
 
+// A directive line whose name begins with "start_of_".
+bool startsSection(QStringView line)
+{
+    const qsizetype brace = line.indexOf(u'{');
+    return brace >= 0 && line.first(brace).trimmed().isEmpty()
+        && line.sliced(brace + 1).startsWith(u"start_of_", Qt::CaseInsensitive);
+}
+
 // The state that runs through one layout pass.
 struct PassState
 {
@@ -66,6 +74,11 @@ struct PassState
     bool inGrid = false;
     bool skipping = false;
     size_t gridFirst = 0;
+    // The chorus being read (the text after its start directive), and the
+    // last one read whole: [start, end) of the text, for {chorus} to show again.
+    int chorusStart = -1;
+    std::pair<int, int> lastChorus{-1, -1};
+    bool recalling = false;
     // Right parts of tab lines too wide for the page, shown after the staff.
     std::vector<std::pair<int, int>> continuations;
 };
@@ -92,6 +105,14 @@ public:
     void run();
 
 private:
+    // The text lines starting in [from, to).
+    void layoutRange(int from, int to);
+    // The label of a section start ("{start_of_verse: Verse 2}", "{soc: Refrain}")
+    // as a line of its own; nothing when it has none.
+    void addSectionLabel(QStringView line, int offset, int length);
+    void addLabelLine(const QString &label, int offset, int length);
+    // {chorus}: the last chorus read once more, or a "Chorus" label.
+    void recallChorus(QStringView line, int offset, int length);
     enum class TitleLine { None, Title, Subtitle, Hidden };
     // Whether `line` is a line of the title block, and which.
     TitleLine titleLine(QStringView line) const;
@@ -111,6 +132,7 @@ private:
     CRender::Private::Pass pass;
     PassState state;
     int y = 0;
+    int nextLine = 0; // where the text line after the current one starts
     // Which title fields the song states plain: their meta forms stay hidden.
     bool plainTitleField[std::size(titleFields)] = {};
     bool plainCapo = false;
@@ -131,9 +153,18 @@ void CRender::Private::runLayout(int layoutWidth, bool showChordsNow, bool showL
 
 void CRender::Private::LayoutPass::run()
 {
+    layoutRange(0, int(d.text.size()));
+    // A section left open at the end still shows whole.
+    flushTab();
+    if (state.inGrid)
+        endGrid();
+}
+
+void CRender::Private::LayoutPass::layoutRange(int from, int to)
+{
     const QString &text = d.text;
-    const qsizetype size = text.size();
-    qsizetype pos = 0;
+    const qsizetype size = to;
+    qsizetype pos = from;
     while (pos < size) {
         qsizetype end = text.indexOf(u'\n', pos);
         const qsizetype next = end < 0 ? size : end + 1;
@@ -145,6 +176,7 @@ void CRender::Private::LayoutPass::run()
         const int offset = int(pos);
         const int length = int(lineEnd - pos);
         pos = next;
+        nextLine = int(next);
 
         const QStringView line = QStringView(text).sliced(offset, length);
         if (line.startsWith(u'#'))
@@ -159,10 +191,6 @@ void CRender::Private::LayoutPass::run()
         const TitleLine kind = titleLine(line);
         layoutText(offset, length, kind == TitleLine::Title, kind == TitleLine::Subtitle);
     }
-    // A section left open at the end still shows whole.
-    flushTab();
-    if (state.inGrid)
-        endGrid();
 }
 
 // The directives that change the state or add something other than a text
@@ -182,7 +210,15 @@ bool CRender::Private::LayoutPass::handleDirective(QStringView line, int offset,
     if (const TitleLine kind = titleLine(line); kind != TitleLine::None)
         return kind == TitleLine::Hidden;
     if (is(line, u"soc") || is(line, u"start_of_chorus") || is(line, u"sob") || is(line, u"start_of_bridge")) {
+        addSectionLabel(line, offset, length);
         state.chorus = true;
+        if (!state.recalling && (is(line, u"soc") || is(line, u"start_of_chorus")))
+            state.chorusStart = nextLine;
+        return true;
+    }
+    if (is(line, u"chorus")) {
+        if (!state.recalling)
+            recallChorus(line, offset, length);
         return true;
     }
     if (is(line, u"soblk") || is(line, u"start_of_block")) {
@@ -193,6 +229,10 @@ bool CRender::Private::LayoutPass::handleDirective(QStringView line, int offset,
     }
     if (is(line, u"eoc") || is(line, u"end_of_chorus") || is(line, u"eob") || is(line, u"end_of_bridge")
         || is(line, u"eoblk") || is(line, u"end_of_block")) {
+        if (state.chorusStart >= 0 && (is(line, u"eoc") || is(line, u"end_of_chorus"))) {
+            state.lastChorus = {state.chorusStart, offset};
+            state.chorusStart = -1;
+        }
         state.chorus = false;
         return true;
     }
@@ -202,11 +242,14 @@ bool CRender::Private::LayoutPass::handleDirective(QStringView line, int offset,
         return true;
     }
     if (is(line, u"sot") || is(line, u"start_of_tab")) {
+        addSectionLabel(line, offset, length);
         state.inTab = true;
         state.skipping = !pass.showChords;
         return true;
     }
     if (is(line, u"sog-") || is(line, u"sog") || is(line, u"start_of_grid")) {
+        if (!is(line, u"sog-"))
+            addSectionLabel(line, offset, length);
         state.inGrid = true;
         state.gridFirst = d.lines.size();
         state.skipping = !pass.showChords || (is(line, u"sog-") && !selectedSection(line, u"sog-"));
@@ -257,10 +300,67 @@ bool CRender::Private::LayoutPass::handleDirective(QStringView line, int offset,
         return false;
     if (isFor(line, u"capo"))
         return false;
+    // Verses and any other section: their label, if any; the lines are plain.
+    if (is(line, u"sov") || startsSection(line)) {
+        addSectionLabel(line, offset, length);
+        return true;
+    }
     // "{meta: capo 2}" shows as the capo directive does, unless a plain one is there.
     if (is(line, u"meta:") && findMetaValue(line, u"capo").found())
         return plainCapo;
     return is(line, u"");
+}
+
+void CRender::Private::LayoutPass::addSectionLabel(QStringView line, int offset, int length)
+{
+    const qsizetype brace = line.indexOf(u'{');
+    qsizetype nameEnd = brace + 1;
+    while (nameEnd < line.size() && line[nameEnd] != u':' && line[nameEnd] != u'}' && line[nameEnd] != u' '
+           && line[nameEnd] != u'\t')
+        ++nameEnd;
+    if (nameEnd >= line.size() || line[nameEnd] != u':')
+        return;
+    const qsizetype close = line.indexOf(u'}', nameEnd);
+    const QString label = trimmed(close < 0 ? line.sliced(nameEnd + 1) : line.sliced(nameEnd + 1, close - nameEnd - 1));
+    if (!label.isEmpty())
+        addLabelLine(label, offset, length);
+}
+
+void CRender::Private::LayoutPass::addLabelLine(const QString &label, int offset, int length)
+{
+    LineInfo info;
+    info.textOffset = offset;
+    info.label = label;
+    info.inHighlight = d.highlight.open;
+    info.highlightColour = d.highlight.colour;
+    addLine(std::move(info), {length, d.font(RenderFont::Comment).width(label), d.m.textLineHeight});
+}
+
+void CRender::Private::LayoutPass::recallChorus(QStringView line, int offset, int length)
+{
+    const auto [from, to] = state.lastChorus;
+    if (from < 0) {
+        const size_t before = d.lines.size();
+        addSectionLabel(line, offset, length);
+        if (d.lines.size() == before)
+            addLabelLine(QStringLiteral("Chorus"), offset, length);
+        return;
+    }
+    addSectionLabel(line, offset, length);
+    const size_t first = d.lines.size();
+    const PassState saved = state;
+    const int savedNext = nextLine;
+    state = PassState();
+    state.chorus = true;
+    state.recalling = true;
+    layoutRange(from, to);
+    flushTab();
+    if (state.inGrid)
+        endGrid();
+    state = saved;
+    nextLine = savedNext;
+    for (size_t i = first; i < d.lines.size(); ++i)
+        d.lines[i].recalledAt = offset;
 }
 
 CRender::Private::LayoutPass::TitleLine CRender::Private::LayoutPass::titleLine(QStringView line) const

@@ -49,3 +49,58 @@ TEST_F(RenderTest, MetaDirectivesFillTheTitleBlock)
     EXPECT_EQ(render.lines()[0].title, 1);
     EXPECT_EQ(render.lines()[1].subtitle, 1);
 }
+
+// Verses, labelled sections and chorus recalls from other programs showed
+// no labels, and {chorus} showed nothing at all.
+TEST_F(RenderTest, SectionsShowTheirLabelsAndChorusRecalls)
+{
+    const struct {
+        const char *text;
+        const char *shown;   // the drawn pieces, joined by "|"
+        QList<int> chorus;   // each line's chorus flag
+    } cases[] = {
+        {"{start_of_verse}\nLa\n{end_of_verse}", "La", {0}},
+        {"{sov}\nLa\n{eov}", "La", {0}},
+        {"{start_of_verse: Verse 2}\nLa\n{end_of_verse}", "Verse 2|La", {0, 0}},
+        {"{sov: Verse 2 }\nLa\n{eov}", "Verse 2|La", {0, 0}},
+        {"{start_of_verse: }\nLa", "La", {0}},
+        {"{start_of_part: Coda}\nLa\n{end_of_part}", "Coda|La", {0, 0}},
+        {"{soc: Refrain}\nLa\n{eoc}", "Refrain|La", {0, 1}},
+        {"{start_of_bridge: Bridge}\nLa\n{end_of_bridge}", "Bridge|La", {0, 1}},
+        {"{start_of_tab: Intro}\ne|--0--|\n{end_of_tab}", "Intro|e|--0--|", {0, 0}},
+        {"{chorus}", "Chorus", {0}},
+        {"{chorus: Refrain}", "Refrain", {0}},
+        {"{soc}\nOne\nTwo\n{eoc}\nVerse\n{chorus}", "One|Two|Verse|One|Two", {1, 1, 0, 1, 1}},
+        {"{soc}\nOne\n{eoc}\n{chorus: Last time}", "One|Last time|One", {1, 0, 1}},
+        // The most recent chorus is the one shown again.
+        {"{soc}\nOne\n{eoc}\n{soc}\nTwo\n{eoc}\n{chorus}", "One|Two|Two", {1, 1, 1}},
+        // A recall inside a chorus does not recall itself.
+        {"{soc}\nOne\n{eoc}\n{soc}\nTwo\n{chorus}\n{eoc}\n{chorus}", "One|Two|One|Two", {1, 1, 1, 1}},
+        {"{soc}\nOpen\n{chorus}", "Open|Chorus", {1, 0}},
+    };
+    for (const auto &c : cases) {
+        layout(QString::fromUtf8(c.text));
+        EXPECT_EQ(drawnTexts().join(u'|'), QString::fromUtf8(c.shown)) << c.text;
+        QList<int> chorus;
+        for (const LineInfo &line : render.lines())
+            chorus << line.chorus;
+        EXPECT_EQ(chorus, c.chorus) << c.text;
+    }
+    layout("{sov: Verse 1}\nLa");
+    EXPECT_EQ(drawn("Verse 1").font, RenderFont::Comment);
+}
+
+// A recalled chorus stands where {chorus} is: finding text after it must
+// not scroll as though the recalled lines stood before.
+TEST_F(RenderTest, RecalledChorusCountsWhereItIsRecalled)
+{
+    const QString text = QStringLiteral("{soc}\nOne\n{eoc}\nVerse\n{chorus}\nEnd");
+    layout(text);
+    const std::vector<LineInfo> &lines = render.lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2].textOffset, text.indexOf("One"));
+    EXPECT_EQ(lines[2].recalledAt, text.indexOf("{chorus}"));
+    EXPECT_EQ(render.yOfTextOffset(int(text.indexOf("Verse"))), lines[0].height + lines[1].height);
+    EXPECT_EQ(render.yOfTextOffset(int(text.indexOf("End"))),
+              lines[0].height + lines[1].height + lines[2].height + lines[3].height);
+}
