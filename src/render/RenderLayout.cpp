@@ -273,10 +273,14 @@ bool CRender::Private::LayoutPass::handleDirective(QStringView line, int offset,
         d.songChords.push_back(parseChordDefinition(definitionText(line, name)));
         return true;
     }
-    if (is(line, u"new_page")) {
+    // Page breaks are kept for paper; a column break ends a column where
+    // the song is set in columns.
+    const bool pageBreak = is(line, u"new_page") || is(line, u"np") || is(line, u"new_physical_page") || is(line, u"npp");
+    if (pageBreak || is(line, u"column_break") || is(line, u"colb")) {
         LineInfo info;
         info.textOffset = offset;
-        info.newPage = 1;
+        info.newPage = pageBreak;
+        info.columnBreak = !pageBreak;
         d.lines.push_back(std::move(info));
         return true;
     }

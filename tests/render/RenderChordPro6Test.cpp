@@ -104,3 +104,48 @@ TEST_F(RenderTest, RecalledChorusCountsWhereItIsRecalled)
     EXPECT_EQ(render.yOfTextOffset(int(text.indexOf("End"))),
               lines[0].height + lines[1].height + lines[2].height + lines[3].height);
 }
+
+// {column_break} and {colb} were skipped: the second column started
+// wherever the height ran out. Page breaks are kept for paper only.
+TEST_F(RenderTest, ColumnBreaksStartTheNextColumn)
+{
+    const struct {
+        const char *text;
+        int columnBreaks;
+        int pageBreaks;
+    } cases[] = {
+        {"one\n{column_break}\ntwo", 1, 0},
+        {"one\n{colb}\ntwo", 1, 0},
+        {"one\n{new_page}\ntwo", 0, 1},
+        {"one\n{np}\ntwo", 0, 1},
+        {"one\n{new_physical_page}\ntwo", 0, 1},
+        {"one\n{npp}\ntwo", 0, 1},
+        {"one\n{colbreak}\ntwo", 0, 0},
+    };
+    for (const auto &c : cases) {
+        layout(QString::fromUtf8(c.text));
+        int columnBreaks = 0;
+        int pageBreaks = 0;
+        for (const LineInfo &line : render.lines()) {
+            columnBreaks += line.columnBreak;
+            pageBreaks += line.newPage;
+            if (line.columnBreak || line.newPage)
+                EXPECT_EQ(line.height, 0) << c.text;
+        }
+        EXPECT_EQ(columnBreaks, c.columnBreaks) << c.text;
+        EXPECT_EQ(pageBreaks, c.pageBreaks) << c.text;
+        EXPECT_EQ(render.columnsNeeded(10 * render.metrics().textLineHeight), 1 + c.columnBreaks) << c.text;
+    }
+
+    layout("one\ntwo\n{colb}\nthree\nfour\nfive");
+    const int lineHeight = render.metrics().textLineHeight;
+    QImage image = device(1440);
+    QPainter dc(&image);
+    render.drawColumns(dc, 3000, 10 * lineHeight, 0, 0, 2);
+    EXPECT_EQ(drawn("two").rect.topLeft(), QPoint(0, lineHeight));
+    EXPECT_EQ(drawn("three").rect.topLeft(), QPoint(3000, 0));
+    EXPECT_EQ(drawn("five").rect.topLeft(), QPoint(3000, 2 * lineHeight));
+    // Without room for a second column the break changes nothing.
+    layout("one\n{colb}\ntwo", render.songWidth() + 10);
+    EXPECT_EQ(render.columnsNeeded(10 * lineHeight), 1);
+}
