@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "platform/Trace.h"
 #include "settings/Options.h"
+#include "song/ChordText.h"
 #include "song/Directives.h"
 #include "song/TextScan.h"
 
@@ -95,6 +96,13 @@ public:
         pass.showChords = showChords;
         pass.showLyrics = showLyrics;
         plainCapo = findDirective(d.text, u"capo") >= 0;
+        // Blocks of other notations (ABC, LilyPond, SVG, text blocks) lie
+        // between the stretches that hold chords.
+        const QList<TextRange> chordText = chordTextRanges(d.text);
+        for (qsizetype i = 0; i + 1 < chordText.size(); ++i)
+            blocks.push_back({chordText[i].end, chordText[i + 1].start});
+        if (!chordText.isEmpty() && chordText.back().end < d.text.size())
+            blocks.push_back({chordText.back().end, d.text.size()});
         for (size_t i = 0; i < std::size(titleFields); ++i) {
             const TitleField &field = titleFields[i];
             plainTitleField[i] = !trimmedView(getDirective(d.text, field.name)).isEmpty()
@@ -107,6 +115,9 @@ public:
 private:
     // The text lines starting in [from, to).
     void layoutRange(int from, int to);
+    // A line of a notation block: its text as written, in the tab font;
+    // false for a line outside every block.
+    bool layoutBlockLine(int offset, int length);
     // The label of a section start ("{start_of_verse: Verse 2}", "{soc: Refrain}")
     // as a line of its own; nothing when it has none.
     void addSectionLabel(QStringView line, int offset, int length);
@@ -136,6 +147,8 @@ private:
     // Which title fields the song states plain: their meta forms stay hidden.
     bool plainTitleField[std::size(titleFields)] = {};
     bool plainCapo = false;
+    // Each notation block: from the "{" of its start directive to just past its end directive.
+    std::vector<TextRange> blocks;
 };
 
 void CRender::Private::runLayout(int layoutWidth, bool showChordsNow, bool showLyricsNow)
@@ -179,6 +192,8 @@ void CRender::Private::LayoutPass::layoutRange(int from, int to)
         nextLine = int(next);
 
         const QStringView line = QStringView(text).sliced(offset, length);
+        if (!state.skipping && layoutBlockLine(offset, length))
+            continue;
         if (line.startsWith(u'#'))
             continue;
         if (handleDirective(line, offset, length))
@@ -313,6 +328,32 @@ bool CRender::Private::LayoutPass::handleDirective(QStringView line, int offset,
     if (is(line, u"meta:") && findMetaValue(line, u"capo").found())
         return plainCapo;
     return is(line, u"");
+}
+
+bool CRender::Private::LayoutPass::layoutBlockLine(int offset, int length)
+{
+    const auto block = std::find_if(blocks.begin(), blocks.end(), [&](const TextRange &range) {
+        return range.start <= offset + length && offset < range.end;
+    });
+    if (block == blocks.end())
+        return false;
+    const bool opens = block->start >= offset;
+    // A block never closed runs to the end of the text; its last line is text.
+    const bool closes = block->end <= offset + length
+        && d.textView(offset, offset + length).contains(u"{end_of_", Qt::CaseInsensitive);
+    if (opens || closes) {
+        // The directive lines themselves show nothing; the staff's held-back
+        // right parts follow the block.
+        if (closes) {
+            flushTab();
+            state.inTab = false;
+        }
+        return true;
+    }
+    state.inTab = true;
+    // Chords, directives and remarks of the other notation are its own text.
+    layoutText(offset, length, false, false);
+    return true;
 }
 
 void CRender::Private::LayoutPass::addSectionLabel(QStringView line, int offset, int length)

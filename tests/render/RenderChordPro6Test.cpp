@@ -149,3 +149,34 @@ TEST_F(RenderTest, ColumnBreaksStartTheNextColumn)
     layout("one\n{colb}\ntwo", render.songWidth() + 10);
     EXPECT_EQ(render.columnsNeeded(10 * lineHeight), 1);
 }
+
+// ABC chords such as [D3B3] and "G" were drawn as chord names over lyrics
+// (and transposed); a block of another notation is its own text.
+TEST_F(RenderTest, NotationBlocksShowTheirTextInTheTabFont)
+{
+    const struct {
+        const char *text;
+        const char *shown; // the drawn pieces, joined by "|"
+    } cases[] = {
+        {"{start_of_abc}\nX:1\n[D3B3] \"G\"GAB|\n{end_of_abc}\n[G]La", "X:1|[D3B3] \"G\"GAB||G|La"},
+        {"{start_of_ly}\n\\relative { c'4 }\n{end_of_ly}", "\\relative { c'4 }"},
+        {"{start_of_svg}\n<svg>#1</svg>\n{end_of_svg}", "<svg>#1</svg>"},
+        {"{start_of_textblock: x}\n# kept\n{c: kept}\n{end_of_textblock}", "# kept|{c: kept}"},
+        {"{START_OF_ABC width=\"700\"}\nK:G\n{end_of_abc}", "K:G"},
+        // Never closed: the block runs to the end.
+        {"{start_of_abc}\nK:G\n[G]x", "K:G|[G]x"},
+        // Closed on the text's last line.
+        {"{start_of_abc}\nK:G\n{end_of_abc}", "K:G"},
+    };
+    for (const auto &c : cases) {
+        layout(QString::fromUtf8(c.text));
+        EXPECT_EQ(drawnTexts().join(u'|'), QString::fromUtf8(c.shown)) << c.text;
+    }
+
+    render.setTargetKey(2);
+    layout("{start_of_abc}\n[D3B3] \"G\"GAB|\n{end_of_abc}\n[G]La");
+    EXPECT_EQ(drawn("[D3B3] \"G\"GAB|").font, RenderFont::Tab);
+    EXPECT_EQ(render.lines()[0].tab, 1);
+    ASSERT_EQ(render.chordHits().size(), 1u) << "only the lyrics' chord";
+    EXPECT_EQ(render.chordHits()[0].name, "A");
+}
