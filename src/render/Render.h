@@ -48,6 +48,8 @@ struct LineInfo
     // A column break (also set on page breaks): the next line starts a new
     // column where the song is set in columns.
     int columnBreak = 0;
+    // Semitones a transpose directive of the song adds for this line.
+    int transpose = 0;
     // A section label the text does not hold as such ("Chorus" for a recall
     // of no chorus), drawn in the comment font; empty for other lines.
     QString label;

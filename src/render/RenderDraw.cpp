@@ -141,6 +141,7 @@ void CRender::Private::drawLine(const Pass &pass, const LineInfo &line, int x, i
 {
     if (line.newPage)
         return;
+    lineTranspose = line.transpose;
     if (!line.label.isEmpty())
         drawText(pass, line.label, x, y, RenderFont::Comment, int(options.commentfont.fgcolor),
                  int(options.commentfont.bgcolor), false);
@@ -191,6 +192,7 @@ void CRender::Private::drawRange(QPainter &dc, int first, int last, int xOffset,
             drawLine(pass, line, xOffset, y, width);
         y += line.height;
     }
+    lineTranspose = 0;
 }
 
 void CRender::Private::beginDrawing(QPainter &dc, int start, int length)

@@ -59,6 +59,16 @@ QString imageFileName(QStringView line)
     return (end < 0 ? line.sliced(start) : line.sliced(start, end - start)).toString();
 }
 
+// The semitones of "{transpose: N}" or "{transpose N}"; 0 for a bare
+// "{transpose}", which ends the song's own transposition.
+int transposeValue(QStringView line)
+{
+    qsizetype at = line.indexOf(u'{') + 10;
+    while (at < line.size() && (line[at] == u' ' || line[at] == u'\t' || line[at] == u':'))
+        ++at;
+    return at < line.size() ? leadingInt(line.sliced(at), 4) % 12 : 0;
+}
+
 // A directive line whose name begins with "start_of_".
 bool startsSection(QStringView line)
 {
@@ -80,6 +90,8 @@ struct PassState
     int chorusStart = -1;
     std::pair<int, int> lastChorus{-1, -1};
     bool recalling = false;
+    // Semitones the song's transpose directive adds from here on.
+    int transpose = 0;
     // Right parts of tab lines too wide for the page, shown after the staff.
     std::vector<std::pair<int, int>> continuations;
 };
@@ -162,6 +174,7 @@ void CRender::Private::runLayout(int layoutWidth, bool showChordsNow, bool showL
     highlight = Highlight();
     LayoutPass(*this, layoutWidth, showChordsNow, showLyricsNow).run();
     highlight = Highlight();
+    lineTranspose = 0;
 }
 
 void CRender::Private::LayoutPass::run()
@@ -313,6 +326,10 @@ bool CRender::Private::LayoutPass::handleDirective(QStringView line, int offset,
     }
     if (is(line, u"tempo:"))
         return true;
+    if (is(line, u"transpose")) {
+        state.transpose = transposeValue(line);
+        return true;
+    }
     if (isFor(line, u"c") || isFor(line, u"comment") || is(line, u"ci") || is(line, u"cb"))
         return false;
     if (is(line, u"soh") || is(line, u"soh-") || is(line, u"eoh"))
@@ -398,6 +415,7 @@ void CRender::Private::LayoutPass::recallChorus(QStringView line, int offset, in
     state = PassState();
     state.chorus = true;
     state.recalling = true;
+    state.transpose = saved.transpose;
     layoutRange(from, to);
     flushTab();
     if (state.inGrid)
@@ -446,6 +464,9 @@ qsizetype CRender::Private::LayoutPass::defineName(QStringView line) const
 // A section with a selector shows for the current user or instrument only.
 bool CRender::Private::LayoutPass::selectedSection(QStringView line, QStringView prefix) const
 {
+    const qsizetype at = line.indexOf(u'{') + 1 + prefix.size();
+    if (at < line.size() && line[at] == u'!')
+        return d.selectorApplies(CRender::Private::selectorAt(line, at));
     for (const QString &selector : {d.options.currentuser, d.options.instrument}) {
         if (!selector.isEmpty() && is(line, prefix.toString() + selector + u'}'))
             return true;
@@ -468,6 +489,8 @@ void CRender::Private::LayoutPass::layoutText(int offset, int length, bool isTit
         info.subtitle = !state.inTab && !state.inGrid && !isTitle && isSubtitle;
         info.inHighlight = d.highlight.open;
         info.highlightColour = d.highlight.colour;
+        info.transpose = state.transpose;
+        d.lineTranspose = state.transpose;
         const int rest = length - done;
         CRender::Private::Extent extent;
         if (state.inGrid) {

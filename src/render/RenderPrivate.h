@@ -206,10 +206,18 @@ public:
     QString transposedName(const QString &name) const;
     QChar displayAccidental() const;
     QString respelled(const QString &name) const;
-    int transposition() const { return targetKey - originalKey; }
+    // The view's transposition and the song's own transpose directive in
+    // force at the line being laid out or drawn.
+    int transposition() const { return targetKey - originalKey + lineTranspose; }
+    int lineTranspose = 0;
 
     static bool isDirective(QStringView line, QStringView name);
     bool isDirectiveFor(QStringView line, QStringView name) const;
+    // Whether the selector written after "-" at `at` ("guitar", or "!guitar"
+    // for every instrument and user but that) picks the current instrument or user.
+    bool selectorApplies(QStringView selector) const;
+    // The selector in `text` from `at` up to ":", "}" or a blank.
+    static QStringView selectorAt(QStringView text, qsizetype at);
     QStringList selectors() const;
 
     QStringView textView(int from, int to) const { return QStringView(text).sliced(from, to - from); }

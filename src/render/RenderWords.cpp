@@ -240,6 +240,16 @@ int CRender::Private::inlineDirective(int at, int end)
         return close < 0 ? rest.sliced(from) : rest.sliced(from, close - from);
     };
 
+    for (QStringView prefix : {QStringView(u"c-!"), QStringView(u"comment-!")}) {
+        // "{c-!guitar: ...}" shows for every instrument and user but guitar.
+        if (rest.startsWith(prefix, Qt::CaseInsensitive)) {
+            const QStringView selector = selectorAt(rest, prefix.size() - 1);
+            const qsizetype nameEnd = prefix.size() - 1 + selector.size();
+            if (nameEnd < rest.size() && rest[nameEnd] == u':' && selectorApplies(selector))
+                return valueAfter(nameEnd + 1);
+            return -1;
+        }
+    }
     for (const QString &selector : selectors()) {
         if (selector.isEmpty())
             continue;

@@ -180,3 +180,45 @@ TEST_F(RenderTest, NotationBlocksShowTheirTextInTheTabFont)
     ASSERT_EQ(render.chordHits().size(), 1u) << "only the lyrics' chord";
     EXPECT_EQ(render.chordHits()[0].name, "A");
 }
+
+// "{c-!guitar: ...}" was dropped for every instrument, and a transpose
+// directive of the song changed no chord.
+TEST_F(RenderTest, NegatedSelectorsXDirectivesAndTranspose)
+{
+    options.currentuser = QStringLiteral("anna");
+    const struct {
+        const char *instrument;
+        const char *text;
+        const char *shown;
+    } cases[] = {
+        {"guitar", "{c-!guitar: not guitar}\n{c-!ukulele: not ukulele}", "not ukulele"},
+        {"ukulele", "{c-!guitar: not guitar}\n{c-!ukulele: not ukulele}", "not guitar"},
+        {"guitar", "{comment-!Anna: not anna}\n{c-!bob: not bob}", "not bob"},
+        {"guitar", "La {c-!guitar: hidden}{c-!piano: shown}", "La| |shown"},
+        {"guitar", "{sot-!guitar}\ne|--|\n{eot}\n{sot-!piano}\nB|--|\n{eot}", "B|--|"},
+        {"guitar", "{x_source: tunearch}\n{meta: x_genre Irish}\nLa{x_note: hidden}", "La"},
+    };
+    for (const auto &c : cases) {
+        options.instrument = QString::fromUtf8(c.instrument);
+        layout(QString::fromUtf8(c.text));
+        EXPECT_EQ(drawnTexts().join(u'|'), QString::fromUtf8(c.shown)) << c.instrument << ": " << c.text;
+    }
+    options.instrument = QStringLiteral("guitar");
+
+    const QString song = QStringLiteral("[C]a\n{transpose: 2}\n[C]b\n{sog}\n| C . |\n{eog}\n{transpose -1}\n[C]c\n"
+                                        "{transpose}\n[C]d\n{soc}\n[C]e\n{eoc}\n{transpose +2}\n{chorus}");
+    const auto chordNames = [&] {
+        QStringList names;
+        for (const CChord &chord : render.chordHits())
+            names << chord.name;
+        return names;
+    };
+    layout(song);
+    EXPECT_EQ(chordNames(), (QStringList{"C", "D", "D", "B", "C", "C", "D"}));
+    // On top of the view's transposition.
+    render.setOriginalKey(0);
+    render.setTargetKey(1);
+    layout(song);
+    EXPECT_EQ(chordNames(), (QStringList{"Db", "Eb", "Eb", "C", "Db", "Db", "Eb"}));
+    EXPECT_EQ(render.getTransposition(), 1) << "the view's own";
+}
