@@ -222,3 +222,28 @@ TEST_F(RenderTest, NegatedSelectorsXDirectivesAndTranspose)
     EXPECT_EQ(chordNames(), (QStringList{"Db", "Eb", "Eb", "C", "Db", "Db", "Eb"}));
     EXPECT_EQ(render.getTransposition(), 1) << "the view's own";
 }
+
+// Files of other programs were listed under a raw directive line such as
+// "{meta: title X}" and showed it in their title block.
+TEST_F(RenderTest, NoCorpusSongIsTitledByADirective)
+{
+    QStringList files = filesBelow(QStringLiteral(MELVANE_CORPUS));
+    files.removeIf([](const QString &file) { return file.endsWith(".pdf", Qt::CaseInsensitive); });
+    if (files.isEmpty())
+        GTEST_SKIP() << "no corpus";
+    options.sourcedir = QStringLiteral(MELVANE_CORPUS);
+    int metaTitles = 0;
+    for (const QString &file : files) {
+        const CSong song(file, options);
+        const QString title = song.getTitle();
+        EXPECT_FALSE(title.isEmpty()) << file.toStdString();
+        EXPECT_FALSE(title.startsWith(u'{')) << file.toStdString() << ": " << title.toStdString();
+        layout(song.getText(), 10000);
+        for (const DrawnText &piece : render.drawnTexts()) {
+            if (piece.font == RenderFont::Title || piece.font == RenderFont::Subtitle)
+                EXPECT_FALSE(piece.text.trimmed().startsWith(u'{')) << file.toStdString();
+        }
+        metaTitles += song.getText().contains(QStringLiteral("{meta: title"));
+    }
+    EXPECT_GE(metaTitles, 500) << "the corpus's songs titled only in meta directives are in it";
+}
