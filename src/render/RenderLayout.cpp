@@ -69,6 +69,32 @@ int transposeValue(QStringView line)
     return at < line.size() ? leadingInt(line.sliced(at), 4) % 12 : 0;
 }
 
+// The label of a section directive: `label="..."` among its arguments, or
+// the whole value after a colon ("{start_of_verse: Verse 2}"). Labels that
+// are markup of another program ("<img ...>") are not shown.
+QString sectionLabel(QStringView line)
+{
+    const qsizetype brace = line.indexOf(u'{');
+    qsizetype nameEnd = brace + 1;
+    while (nameEnd < line.size() && line[nameEnd] != u':' && line[nameEnd] != u'}' && line[nameEnd] != u' '
+           && line[nameEnd] != u'\t')
+        ++nameEnd;
+    if (nameEnd >= line.size() || line[nameEnd] == u'}')
+        return {};
+    const qsizetype close = line.indexOf(u'}', nameEnd);
+    const QStringView arguments = close < 0 ? line.sliced(nameEnd + 1) : line.sliced(nameEnd + 1, close - nameEnd - 1);
+    QString label;
+    const qsizetype named = arguments.indexOf(u"label=", 0, Qt::CaseInsensitive);
+    if (named >= 0 && named + 6 < arguments.size() && (arguments[named + 6] == u'"' || arguments[named + 6] == u'\'')) {
+        const QChar quote = arguments[named + 6];
+        const qsizetype end = arguments.indexOf(quote, named + 7);
+        label = trimmed(end < 0 ? arguments.sliced(named + 7) : arguments.sliced(named + 7, end - named - 7));
+    } else if (line[nameEnd] == u':') {
+        label = trimmed(arguments);
+    }
+    return label.startsWith(u'<') ? QString() : label;
+}
+
 // A directive line whose name begins with "start_of_".
 bool startsSection(QStringView line)
 {
@@ -276,8 +302,7 @@ bool CRender::Private::LayoutPass::handleDirective(QStringView line, int offset,
         return true;
     }
     if (is(line, u"sog-") || is(line, u"sog") || is(line, u"start_of_grid")) {
-        if (!is(line, u"sog-"))
-            addSectionLabel(line, offset, length);
+        // A grid's argument is its shape ("{start_of_grid: 1+4x2+4}"), no label.
         state.inGrid = true;
         state.gridFirst = d.lines.size();
         state.skipping = !pass.showChords || (is(line, u"sog-") && !selectedSection(line, u"sog-"));
@@ -375,15 +400,7 @@ bool CRender::Private::LayoutPass::layoutBlockLine(int offset, int length)
 
 void CRender::Private::LayoutPass::addSectionLabel(QStringView line, int offset, int length)
 {
-    const qsizetype brace = line.indexOf(u'{');
-    qsizetype nameEnd = brace + 1;
-    while (nameEnd < line.size() && line[nameEnd] != u':' && line[nameEnd] != u'}' && line[nameEnd] != u' '
-           && line[nameEnd] != u'\t')
-        ++nameEnd;
-    if (nameEnd >= line.size() || line[nameEnd] != u':')
-        return;
-    const qsizetype close = line.indexOf(u'}', nameEnd);
-    const QString label = trimmed(close < 0 ? line.sliced(nameEnd + 1) : line.sliced(nameEnd + 1, close - nameEnd - 1));
+    const QString label = sectionLabel(line);
     if (!label.isEmpty())
         addLabelLine(label, offset, length);
 }

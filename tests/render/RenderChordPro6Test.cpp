@@ -68,6 +68,12 @@ TEST_F(RenderTest, SectionsShowTheirLabelsAndChorusRecalls)
         {"{soc: Refrain}\nLa\n{eoc}", "Refrain|La", {0, 1}},
         {"{start_of_bridge: Bridge}\nLa\n{end_of_bridge}", "Bridge|La", {0, 1}},
         {"{start_of_tab: Intro}\ne|--0--|\n{end_of_tab}", "Intro|e|--0--|", {0, 0}},
+        {"{start_of_verse label=\"Verse 1\"}\nLa", "Verse 1|La", {0, 0}},
+        {"{start_of_verse label='Verse 1' x=\"1\"}\nLa", "Verse 1|La", {0, 0}},
+        {"{start_of_verse verse 2}\nLa", "La", {0}},
+        {"{start_of_verse label=\"<img src='a.jpg'/>\"}\nLa", "La", {0}},
+        // A grid's argument is its shape.
+        {"{start_of_grid: 1+4x2+4}\n| G . |\n{end_of_grid}", "||G|.||", {0}},
         {"{chorus}", "Chorus", {0}},
         {"{chorus: Refrain}", "Refrain", {0}},
         {"{soc}\nOne\nTwo\n{eoc}\nVerse\n{chorus}", "One|Two|Verse|One|Two", {1, 1, 0, 1, 1}},
