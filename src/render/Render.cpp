@@ -256,7 +256,7 @@ void CRender::setAccidentalPreference(bool flats, bool sharps)
 
 int CRender::getTransposition() const
 {
-    return d->transposition();
+    return d->targetKey - d->originalKey;
 }
 
 QString CRender::getAccidentalPreference() const
@@ -303,7 +303,7 @@ int CRender::yOfTextOffset(int offset) const
 {
     int y = 0;
     for (const LineInfo &line : d->lines) {
-        if (offset < 0 || line.textOffset <= offset)
+        if (offset < 0 || (line.recalledAt >= 0 ? line.recalledAt : line.textOffset) <= offset)
             y += line.height;
     }
     return toDeviceY(y);
@@ -469,10 +469,36 @@ QStringList CRender::Private::selectors() const
     return list;
 }
 
+QStringView CRender::Private::selectorAt(QStringView text, qsizetype at)
+{
+    qsizetype end = at;
+    while (end < text.size() && text[end] != u':' && text[end] != u'}' && text[end] != u' ' && text[end] != u'\t')
+        ++end;
+    return text.sliced(at, end - at);
+}
+
+bool CRender::Private::selectorApplies(QStringView selector) const
+{
+    const bool negated = selector.startsWith(u'!');
+    if (negated)
+        selector = selector.sliced(1);
+    bool matches = false;
+    for (const QString &current : selectors())
+        matches = matches || (!current.isEmpty() && selector.compare(current, Qt::CaseInsensitive) == 0);
+    return !selector.isEmpty() && matches != negated;
+}
+
 bool CRender::Private::isDirectiveFor(QStringView line, QStringView name) const
 {
     if (isDirective(line, name))
         return true;
+    // "{c-!guitar: ...}": for every instrument and user but guitar.
+    const QStringView bareName = name.endsWith(u':') ? name.chopped(1) : name;
+    const QString negatedName = bareName.toString() + QStringLiteral("-!");
+    const qsizetype brace = line.indexOf(u'{');
+    if (brace >= 0 && line.first(brace).trimmed().isEmpty()
+        && line.sliced(brace + 1).startsWith(negatedName, Qt::CaseInsensitive))
+        return selectorApplies(selectorAt(line.sliced(brace + 1), bareName.size() + 1));
     const bool withColon = name.endsWith(u':');
     const QStringView bare = withColon ? name.chopped(1) : name;
     for (const QString &selector : selectors()) {

@@ -45,6 +45,17 @@ struct LineInfo
     int title = 0;
     int subtitle = 0;
     int newPage = 0;
+    // A column break (also set on page breaks): the next line starts a new
+    // column where the song is set in columns.
+    int columnBreak = 0;
+    // Semitones a transpose directive of the song adds for this line.
+    int transpose = 0;
+    // A section label the text does not hold as such ("Chorus" for a recall
+    // of no chorus), drawn in the comment font; empty for other lines.
+    QString label;
+    // Lines of a chorus shown again: the offset of the directive that
+    // recalled them (their textOffset is the chorus's own); -1 otherwise.
+    int recalledAt = -1;
     std::vector<GridCell> cells; // grid lines only, at most 100
     int cellCount = 0;
     std::shared_ptr<QImage> image; // image lines only

@@ -141,7 +141,11 @@ void CRender::Private::drawLine(const Pass &pass, const LineInfo &line, int x, i
 {
     if (line.newPage)
         return;
-    if (line.image)
+    lineTranspose = line.transpose;
+    if (!line.label.isEmpty())
+        drawText(pass, line.label, x, y, RenderFont::Comment, int(options.commentfont.fgcolor),
+                 int(options.commentfont.bgcolor), false);
+    else if (line.image)
         drawImageLine(pass, line, x, y);
     else if (line.grid)
         drawGridLine(pass, line, x, y, lineWidth);
@@ -188,6 +192,7 @@ void CRender::Private::drawRange(QPainter &dc, int first, int last, int xOffset,
             drawLine(pass, line, xOffset, y, width);
         y += line.height;
     }
+    lineTranspose = 0;
 }
 
 void CRender::Private::beginDrawing(QPainter &dc, int start, int length)
@@ -235,10 +240,14 @@ void CRender::drawColumns(QPainter &dc, int columnWidth, int columnHeight, int m
         if (column == columnCount - 1) {
             last = count;
         } else {
-            // A column takes at least one line, however tall.
-            for (int used = 0; last < count && (last == first || used + d->lines[size_t(last)].height <= height);
-                 ++last)
-                used += d->lines[size_t(last)].height;
+            // A column takes at least one line, however tall, and ends
+            // after a column break.
+            for (int used = 0; last < count && (last == first || used + d->lines[size_t(last)].height <= height);) {
+                const LineInfo &line = d->lines[size_t(last++)];
+                used += line.height;
+                if (line.columnBreak)
+                    break;
+            }
         }
         // Titles centre over the song, which fits its column, not over the window.
         d->drawRange(dc, first, last, column * width, true);
@@ -269,14 +278,16 @@ int CRender::columnsNeeded(int columnHeight) const
     int columns = 1;
     int used = 0;
     bool columnHasLines = false;
+    bool broken = false;
     for (const LineInfo &line : d->lines) {
         // A line taller than a column still takes one column of its own.
-        if (columnHasLines && used + line.height > columnHeight) {
+        if (columnHasLines && (broken || used + line.height > columnHeight)) {
             ++columns;
             used = 0;
         }
         used += line.height;
         columnHasLines = true;
+        broken = line.columnBreak != 0;
     }
     const qint64 margin = d->originX;
     if (columns * (d->songWidth + margin) > d->width + margin)

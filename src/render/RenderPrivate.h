@@ -18,6 +18,29 @@
 #include <unordered_map>
 #include <memory>
 
+// A field of the title block: the title, or a line in the subtitle font
+// under it (artist and the credits, the latter after their label). Each may
+// be written plain ("{composer: X}") or as "{meta: composer X}"; the meta
+// form shows only when the song has no plain one.
+struct TitleField
+{
+    QStringView name;
+    QStringView alias; // the short plain form, or empty
+    QStringView label;
+    bool title = false;
+};
+
+inline constexpr TitleField titleFields[] = {
+    {u"title", u"t", u"", true},
+    {u"subtitle", u"st", u"", false},
+    {u"artist", u"", u"", false},
+    {u"composer", u"", u"Music: ", false},
+    {u"lyricist", u"", u"Words: ", false},
+    {u"album", u"", u"Album: ", false},
+    {u"year", u"", u"Year: ", false},
+    {u"copyright", u"", u"\u00A9 ", false},
+};
+
 class CRender::Private
 {
 public:
@@ -143,6 +166,14 @@ public:
     Extent layoutLine(const Pass &pass, int offset, int length, int x, int y, int width, bool chorus);
     Extent layoutTabLine(const Pass &pass, int offset, int length, int x, int y, int width);
     Extent layoutTitleLine(const Pass &pass, int offset, int length, int x, int y, int width, bool title);
+    // The field a title-block line shows and where its value lies in the line.
+    struct TitleText
+    {
+        const TitleField *field = nullptr;
+        qsizetype start = -1;
+        qsizetype end = -1;
+    };
+    static TitleText titleText(QStringView line);
     Extent measureGridLine(LineInfo &line);
     void drawGridLine(const Pass &pass, const LineInfo &line, int x, int y, int width);
     void drawImageLine(const Pass &pass, const LineInfo &line, int x, int y);
@@ -175,10 +206,18 @@ public:
     QString transposedName(const QString &name) const;
     QChar displayAccidental() const;
     QString respelled(const QString &name) const;
-    int transposition() const { return targetKey - originalKey; }
+    // The view's transposition and the song's own transpose directive in
+    // force at the line being laid out or drawn.
+    int transposition() const { return targetKey - originalKey + lineTranspose; }
+    int lineTranspose = 0;
 
     static bool isDirective(QStringView line, QStringView name);
     bool isDirectiveFor(QStringView line, QStringView name) const;
+    // Whether the selector written after "-" at `at` ("guitar", or "!guitar"
+    // for every instrument and user but that) picks the current instrument or user.
+    bool selectorApplies(QStringView selector) const;
+    // The selector in `text` from `at` up to ":", "}" or a blank.
+    static QStringView selectorAt(QStringView text, qsizetype at);
     QStringList selectors() const;
 
     QStringView textView(int from, int to) const { return QStringView(text).sliced(from, to - from); }

@@ -4,6 +4,7 @@
 
 #include "chords/ChordNames.h"
 #include "settings/Options.h"
+#include "song/Directives.h"
 
 #include <QPainter>
 
@@ -47,35 +48,68 @@ CRender::Private::Extent CRender::Private::layoutTabLine(const Pass &pass, int o
     return extent;
 }
 
+CRender::Private::TitleText CRender::Private::titleText(QStringView line)
+{
+    TitleText found;
+    const auto closeAt = [&](qsizetype start) {
+        const qsizetype close = line.indexOf(u'}', start);
+        return close < 0 ? line.size() : close;
+    };
+    // Title, subtitle and artist: a later match wins.
+    for (const TitleField &field : titleFields) {
+        if (!field.label.isEmpty())
+            break;
+        for (QStringView name : {field.name, field.alias}) {
+            if (name.isEmpty())
+                continue;
+            const qsizetype at = line.indexOf(u'{' + name.toString() + u':', 0, Qt::CaseInsensitive);
+            if (at >= 0) {
+                found.field = &field;
+                found.start = at + name.size() + 2;
+            }
+        }
+    }
+    if (found.field) {
+        while (found.start < line.size() && (line[found.start] == u' ' || line[found.start] == u'\t'))
+            ++found.start;
+        found.end = closeAt(found.start);
+        return found;
+    }
+    // The credits, plain; then any field in its meta form.
+    for (const TitleField &field : titleFields) {
+        DirectiveValue value = field.label.isEmpty() ? DirectiveValue() : findDirectiveValue(line, field.name);
+        if (!value.found())
+            value = findMetaValue(line, field.name);
+        if (value.found())
+            return {&field, value.start, value.end};
+    }
+    return found;
+}
+
 CRender::Private::Extent CRender::Private::layoutTitleLine(const Pass &pass, int offset, int length, int x, int y,
                                                            int lineWidth, bool title)
 {
     const QStringView line = textView(offset, offset + length);
-    qsizetype start = -1;
-    for (QStringView name : {QStringView(u"{title:"), QStringView(u"{t:"), QStringView(u"{subtitle:"),
-                             QStringView(u"{st:"), QStringView(u"{artist:")}) {
-        const qsizetype at = line.indexOf(name, 0, Qt::CaseInsensitive);
-        if (at >= 0)
-            start = at + name.size();
-    }
+    const TitleText found = titleText(line);
     Extent extent;
     extent.consumed = length;
     extent.height = title ? m.titleLineHeight : m.subtitleLineHeight;
-    if (start < 0)
+    if (!found.field)
         return extent;
-    while (start < line.size() && (line[start] == u' ' || line[start] == u'\t'))
-        ++start;
-    const qsizetype close = line.indexOf(u'}', start);
-    const QStringView shown = close < 0 ? line.sliced(start) : line.sliced(start, close - start);
+    const QStringView shown = line.sliced(found.start, found.end - found.start);
     const RenderFont which = title ? RenderFont::Title : RenderFont::Subtitle;
-    const int textWidth = font(which).width(shown);
+    const int labelWidth = font(which).width(found.field->label);
+    const int textWidth = labelWidth + font(which).width(shown);
     int left = x;
     if (!options.leftAlignedTitle) {
         // Centred over the song when the song itself is centred, else over the page.
         const int span = pass.centred ? songWidth : lineWidth;
         left = x + std::max(0, (span - textWidth) / 2);
     }
-    drawMarkedText(pass, shown, offset + int(start), left, y, which, int(options.textfont.fgcolor), noColour);
+    if (labelWidth > 0)
+        drawText(pass, found.field->label, left, y, which, int(options.textfont.fgcolor), noColour, false);
+    drawMarkedText(pass, shown, offset + int(found.start), left + labelWidth, y, which, int(options.textfont.fgcolor),
+                   noColour);
     extent.width = textWidth;
     return extent;
 }

@@ -240,6 +240,16 @@ int CRender::Private::inlineDirective(int at, int end)
         return close < 0 ? rest.sliced(from) : rest.sliced(from, close - from);
     };
 
+    for (QStringView prefix : {QStringView(u"c-!"), QStringView(u"comment-!")}) {
+        // "{c-!guitar: ...}" shows for every instrument and user but guitar.
+        if (rest.startsWith(prefix, Qt::CaseInsensitive)) {
+            const QStringView selector = selectorAt(rest, prefix.size() - 1);
+            const qsizetype nameEnd = prefix.size() - 1 + selector.size();
+            if (nameEnd < rest.size() && rest[nameEnd] == u':' && selectorApplies(selector))
+                return valueAfter(nameEnd + 1);
+            return -1;
+        }
+    }
     for (const QString &selector : selectors()) {
         if (selector.isEmpty())
             continue;
@@ -258,6 +268,13 @@ int CRender::Private::inlineDirective(int at, int end)
     }
     if (rest.startsWith(u"capo:", Qt::CaseInsensitive))
         return at + 1;
+    if (rest.startsWith(u"meta:", Qt::CaseInsensitive)) {
+        // "{meta: capo 2}" shows "capo 2", as "{capo: 2}" shows itself.
+        const int name = valueAfter(5);
+        const QStringView named = textView(name, end);
+        if (named.startsWith(u"capo", Qt::CaseInsensitive) && endsName(named, 4))
+            return name;
+    }
     if (rest.startsWith(u"soh-", Qt::CaseInsensitive)) {
         for (const QString &selector : selectors()) {
             if (!selector.isEmpty() && rest.sliced(4).startsWith(selector, Qt::CaseInsensitive)

@@ -1,6 +1,7 @@
 #include "song/Directives.h"
 
 #include "settings/Options.h"
+#include "song/TextScan.h"
 
 namespace {
 
@@ -20,6 +21,26 @@ bool matchesAt(QStringView text, qsizetype at, QStringView lowerNeedle)
             return false;
     }
     return true;
+}
+
+// After "{meta:" and blanks at `at`: where the value of `lowerName` starts,
+// or -1 when the meta directive there names something else.
+qsizetype metaValueStart(QStringView text, qsizetype at, QStringView lowerName)
+{
+    while (at < text.size() && isBlank(text[at]))
+        ++at;
+    if (!matchesAt(text, at, lowerName))
+        return -1;
+    at += lowerName.size();
+    if (at < text.size() && !isBlank(text[at]) && text[at] != u':' && text[at] != u'}')
+        return -1;
+    while (at < text.size() && isBlank(text[at]))
+        ++at;
+    if (at < text.size() && text[at] == u':')
+        ++at;
+    while (at < text.size() && isBlank(text[at]))
+        ++at;
+    return at;
 }
 
 } // namespace
@@ -87,13 +108,21 @@ QString getSelectedDirective(QStringView text, QStringView name, const COptions 
     return getDirective(text, name);
 }
 
-bool replaceDirectiveValue(QString &text, QStringView name, const QString &value)
+namespace {
+
+bool replaceValue(QString &text, const DirectiveValue &found, const QString &value)
 {
-    const DirectiveValue found = findDirectiveValue(text, name);
     if (!found.found())
         return false;
     text.replace(found.start, found.end - found.start, found.closed ? value : value + u'}');
     return true;
+}
+
+} // namespace
+
+bool replaceDirectiveValue(QString &text, QStringView name, const QString &value)
+{
+    return replaceValue(text, findDirectiveValue(text, name), value);
 }
 
 QString directiveSafeValue(QString value)
@@ -103,4 +132,58 @@ QString directiveSafeValue(QString value)
     value.replace(u'\n', u' ');
     value.remove(u'}');
     return value;
+}
+
+qsizetype findMetaDirective(QStringView text, QStringView name, qsizetype from)
+{
+    const QString lowerName = name.toString().toLower();
+    for (qsizetype at = findDirective(text, u"meta", from); at >= 0; at = findDirective(text, u"meta", at + 1)) {
+        if (metaValueStart(text, at + 6, lowerName) >= 0)
+            return at;
+    }
+    return -1;
+}
+
+DirectiveValue findMetaValue(QStringView text, QStringView name, qsizetype from)
+{
+    const qsizetype at = findMetaDirective(text, name, from);
+    if (at < 0)
+        return DirectiveValue();
+    return directiveValueAt(text, metaValueStart(text, at + 6, name.toString().toLower()));
+}
+
+QString getMetaDirective(QStringView text, QStringView name)
+{
+    const DirectiveValue value = findMetaValue(text, name);
+    return value.found() ? text.sliced(value.start, value.end - value.start).toString() : QString();
+}
+
+QString getMetadata(QStringView text, std::initializer_list<QStringView> names)
+{
+    for (QStringView name : names) {
+        QString value = getDirective(text, name);
+        if (!trimmedView(value).isEmpty())
+            return value;
+    }
+    for (QStringView name : names) {
+        QString value = getMetaDirective(text, name);
+        if (!trimmedView(value).isEmpty())
+            return value;
+    }
+    return QString();
+}
+
+bool replaceMetaValue(QString &text, QStringView name, const QString &value)
+{
+    return replaceValue(text, findMetaValue(text, name), value);
+}
+
+void removeMetaDirective(QString &text, qsizetype at)
+{
+    const qsizetype end = directiveEnd(text, at);
+    qsizetype start = at;
+    const bool ownLine = end >= text.size() || text[end] == u'\r' || text[end] == u'\n';
+    if (ownLine && start >= 1 && text[start - 1] == u'\n')
+        start -= start >= 2 && text[start - 2] == u'\r' ? 2 : 1;
+    text.remove(start, end - start);
 }

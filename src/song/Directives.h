@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 class COptions;
 
 // Metadata directives are found only in the exact form "{" name ":" with the
@@ -42,6 +44,25 @@ QString getSelectedDirective(QStringView text, QStringView name, const COptions 
 // the white space after the colon stays. Returns false (text unchanged) when
 // there is none. A value without its "}" is closed with one.
 bool replaceDirectiveValue(QString &text, QStringView name, const QString &value);
+
+// Files written for other programs carry metadata as "{meta: name value}"
+// or "{meta: name: value}" (the name in any case, followed by blanks or a
+// colon). Where the value of the first such directive for `name` lies; its
+// start is after the blanks and the colon that follow the name.
+DirectiveValue findMetaValue(QStringView text, QStringView name, qsizetype from = 0);
+// Where the "{" of that directive stands, or -1.
+qsizetype findMetaDirective(QStringView text, QStringView name, qsizetype from = 0);
+QString getMetaDirective(QStringView text, QStringView name);
+// As replaceDirectiveValue, for the first meta directive of `name`.
+bool replaceMetaValue(QString &text, QStringView name, const QString &value);
+// Cuts the meta directive whose "{" stands at `at` out of `text`, with the
+// line break before it when it stands on a line of its own.
+void removeMetaDirective(QString &text, qsizetype at);
+
+// A metadata value: the first of the plain directives `names` that is not
+// empty; when all are, the first meta directive of those names that is not.
+// So the plain directive always wins over its meta form.
+QString getMetadata(QStringView text, std::initializer_list<QStringView> names);
 
 // A value made safe to write inside a directive: a "}" or a line break would
 // end the directive early and spill the rest of the value into the song.

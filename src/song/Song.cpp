@@ -397,9 +397,7 @@ QString CSong::computeTitle() const
     QString title;
     if (!m_isPdf) {
         const QString text = getText();
-        title = getDirective(text, u"title");
-        if (title.isEmpty())
-            title = getDirective(text, u"t");
+        title = getMetadata(text, {u"title", u"t"});
         if (title.isEmpty()) {
             qsizetype lineEnd = -1;
             for (qsizetype i = 0; i < text.size() && lineEnd < 0; ++i) {
@@ -409,6 +407,11 @@ QString CSong::computeTitle() const
             title = lineEnd < 0 || m_isNote ? text.left(100) : text.left(lineEnd);
         }
         title = trimmed(title);
+        // A directive ("{key: G}", "{title : X}") names no song: a song with
+        // a file is then named by it; one without keeps the line, having
+        // nothing better.
+        if (title.startsWith(u'{') && !m_path.isEmpty() && !m_isNote)
+            title.clear();
     }
     if (title.isEmpty() && !m_path.isEmpty()) {
         title = fileNameOf(m_path);
@@ -429,12 +432,14 @@ QString CSong::getTitle(int number) const
 QString CSong::computeSubtitle() const
 {
     const QString text = getText();
-    for (const char16_t *name : {u"subtitle", u"st", u"artist"}) {
-        const QString value = getDirective(text, QStringView(name));
-        if (!value.isEmpty())
-            return trimmed(value);
-    }
-    return QString();
+    const QString subtitle = getMetadata(text, {u"subtitle", u"st"});
+    return trimmed(subtitle.isEmpty() ? getMetadata(text, {u"artist"}) : subtitle);
+}
+
+QString CSong::getSortTitle() const
+{
+    const QString sortTitle = m_isPdf ? QString() : trimmed(getMetadata(getText(), {u"sorttitle"}));
+    return sortTitle.isEmpty() ? getTitle() : sortTitle;
 }
 
 QString CSong::getSubtitle() const
@@ -453,9 +458,9 @@ int CSong::getDuration() const
     if (m_duration != 0)
         return m_duration;
     const QString text = getText();
-    QString value = getDirective(text, u"time");
+    QString value = getMetadata(text, {u"time"});
     if (value.isEmpty() || value.contains(u'/'))
-        value = getDirective(text, u"duration");
+        value = getMetadata(text, {u"duration"});
     const qsizetype colon = value.indexOf(u':');
     if (colon >= 1)
         m_duration = leadingInt(QStringView(value).first(colon)) * 60 + leadingInt(QStringView(value).sliced(colon + 1));
@@ -472,7 +477,7 @@ QString CSong::getDurationText() const
 
 int CSong::getTempo() const
 {
-    return m_isPdf ? 0 : leadingInt(getDirective(getText(), u"tempo"));
+    return m_isPdf ? 0 : leadingInt(getMetadata(getText(), {u"tempo"}));
 }
 
 double CSong::getPauseSeconds() const
@@ -501,6 +506,11 @@ QStringList CSong::getTags() const
         at = findExact(text, marker, value.end);
         // A tag not closed on its line is no tag: half typed, it would file
         // the song under a name nobody chose.
+        if (value.closed)
+            distinct.add(trimmedView(QStringView(text).sliced(value.start, value.end - value.start)));
+    }
+    for (DirectiveValue value = findMetaValue(text, u"tag"); value.found();
+         value = findMetaValue(text, u"tag", value.end)) {
         if (value.closed)
             distinct.add(trimmedView(QStringView(text).sliced(value.start, value.end - value.start)));
     }
@@ -642,15 +652,21 @@ void CSong::setDuration(int seconds)
 {
     const QString value = QString::asprintf("%d:%02d", seconds / 60, seconds % 60);
     const QString text = getText();
-    const DirectiveValue time = findDirectiveValue(text, u"time");
+    DirectiveValue time = findDirectiveValue(text, u"time");
+    const bool plainTime = time.found();
+    // A time signature stated only in a meta directive is kept as well.
+    if (!plainTime)
+        time = findMetaValue(text, u"time");
     const bool timeSignature = time.found() && QStringView(text).sliced(time.start, time.end - time.start).contains(u'/');
     const bool hasDuration = findDirective(text, u"duration") >= 0;
-    if (!time.found())
-        setText(text + QStringLiteral("\r\n{time: ") + value + u'}');
-    else if (timeSignature && !hasDuration)
+    if (timeSignature && !hasDuration)
         setText(text + QStringLiteral("\r\n{duration: ") + value + u'}');
+    else if (hasDuration)
+        setDirective(QStringLiteral("duration"), value);
+    else if (plainTime)
+        setDirective(QStringLiteral("time"), value);
     else
-        setDirective(hasDuration ? QStringLiteral("duration") : QStringLiteral("time"), value);
+        setText(text + QStringLiteral("\r\n{time: ") + value + u'}');
     m_duration = seconds;
 }
 

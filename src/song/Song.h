@@ -109,6 +109,8 @@ public:
     // Metadata. A PDF has a title (its file name), the subtitle "PDF" and
     // none of the rest.
     QString getTitle(int number = 0) const;
+    // What the song sorts by in the list: the sorttitle directive, else the title.
+    QString getSortTitle() const;
     QString getSubtitle() const;
     int getDuration() const;
     QString getDurationText() const;

@@ -53,7 +53,7 @@ QString CSong::getKey() const
     // its empty answer is kept as well until the text changes.
     if (m_keyKnown || m_isPdf)
         return m_key;
-    QString key = trimmed(getDirective(getText(), u"key"));
+    QString key = trimmed(getMetadata(getText(), {u"key"}));
     if (key.isEmpty())
         key = keyFromFirstChord();
     m_key = key;
@@ -80,7 +80,9 @@ int CSong::getCapo() const
 {
     if (m_isPdf)
         return 0;
-    return leadingInt(getSelectedDirective(getText(), u"capo", *m_options));
+    const QString text = getText();
+    const QString capo = getSelectedDirective(text, u"capo", *m_options);
+    return leadingInt(trimmedView(capo).isEmpty() ? getMetaDirective(text, u"capo") : capo);
 }
 
 void CSong::setCapo(int fret)
@@ -100,6 +102,16 @@ void CSong::setCapo(int fret)
     } else if (fret != 0) {
         text.insert(headerEnd(), QStringLiteral("\r\n{Capo: %1}").arg(fret));
         setText(text);
+    }
+    // A capo stated in a meta directive would come back from under the
+    // removed one; a new capo is written plain and wins over it.
+    if (fret == 0) {
+        text = getText();
+        const qsizetype before = text.size();
+        for (qsizetype meta = findMetaDirective(text, u"capo"); meta >= 0; meta = findMetaDirective(text, u"capo"))
+            removeMetaDirective(text, meta);
+        if (text.size() != before)
+            setText(text);
     }
 }
 
@@ -125,6 +137,13 @@ void CSong::transposeText(int semitones, QChar accidental)
     setText(rewriteChords(getText(), rewrite));
     if (!key.isEmpty())
         setDirective(QStringLiteral("key"), transposeChordName(key, semitones, accidental, false));
+    // A key stated in a meta directive moves with the chords as well.
+    const QString metaKey = trimmed(getMetaDirective(getText(), u"key"));
+    if (!metaKey.isEmpty()) {
+        QString text = getText();
+        replaceMetaValue(text, u"key", transposeChordName(metaKey, semitones, accidental, false));
+        setText(text);
+    }
     invalidateCaches();
 }
 

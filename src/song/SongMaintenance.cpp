@@ -85,6 +85,17 @@ bool CSong::removeTag(const QString &tag)
             at = close + 1;
         }
     }
+    // The tag may be written as a meta directive too; either form goes.
+    for (qsizetype at = findMetaDirective(text, u"tag"); at >= 0;) {
+        const DirectiveValue value = findMetaValue(text, u"tag", at);
+        if (value.closed && trimmed(QStringView(text).sliced(value.start, value.end - value.start)) == tag) {
+            text.remove(at, value.end + 1 - at);
+            removed = true;
+            at = findMetaDirective(text, u"tag", at);
+        } else {
+            at = findMetaDirective(text, u"tag", value.end);
+        }
+    }
     if (removed)
         setText(text);
     return removed;

@@ -68,6 +68,8 @@ QString CSongListModel::songCellText(const CSong &entry, int column) const
 
 QString CSongListModel::songSortText(const CSong &entry, int column) const
 {
+    if (column == TitleColumn)
+        return entry.getSortTitle();
     const QString text = songCellText(entry, column);
     // Playing times sort by length: as text, "10:05" would come before "2:30".
     if (column == TimeColumn && !text.isEmpty())

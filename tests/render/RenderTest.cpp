@@ -873,8 +873,9 @@ TEST_F(RenderTest, EveryCorpusSongLaysOut)
         for (const LineInfo &line : render.lines()) {
             EXPECT_GE(line.textOffset, 0) << file.toStdString();
             EXPECT_LE(line.textOffset + line.textLength, text.size()) << file.toStdString();
-            // Tab continuations go back to the lines they continue.
-            if (!line.tab) {
+            // Tab continuations go back to the lines they continue, a
+            // recalled chorus to the chorus it shows again.
+            if (!line.tab && line.recalledAt < 0) {
                 EXPECT_GE(line.textOffset, previous) << file.toStdString();
                 previous = line.textOffset;
             }

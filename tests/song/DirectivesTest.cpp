@@ -70,3 +70,47 @@ TEST(DirectivesTest, ReplacesTheValueAndKeepsTheRest)
         EXPECT_EQ(text, replaced ? QString::fromUtf8(c.expected) : QString::fromUtf8(c.text));
     }
 }
+
+TEST(DirectivesTest, MetaDirectivesNameTheirMetadata)
+{
+    const struct {
+        const char *text;
+        const char *name;
+        const char *meta;     // getMetaDirective
+        const char *metadata; // getMetadata: the plain one first
+    } cases[] = {
+        {"{meta: title Abbey Reel (The)}", "title", "Abbey Reel (The)", "Abbey Reel (The)"},
+        {"{META:Title: Two words}", "title", "Two words", "Two words"},
+        {"{meta: title\t: X }", "title", "X ", "X "},
+        {"{meta: titles X}", "title", "", ""},
+        {"{meta: x_alt_title A}{meta: title B}", "title", "B", "B"},
+        {"{title: Plain}\n{meta: title Meta}", "title", "Meta", "Plain"},
+        {"{title: }\n{meta: title Meta}", "title", "Meta", "Meta"},
+        {"{meta: key G}", "key", "G", "G"},
+        {"{meta key G}", "key", "", ""},
+        {"{meta: key}", "key", "", ""},
+        // Ended at its line, as every directive value is.
+        {"{meta: key G\n[A]la}", "key", "G", "G"},
+        {"{meta:}", "key", "", ""},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(getMetaDirective(text, name), QString::fromUtf8(c.meta)) << c.text;
+        EXPECT_EQ(getMetadata(text, {name}), QString::fromUtf8(c.metadata)) << c.text;
+    }
+}
+
+TEST(DirectivesTest, MetaValuesAreReplacedAndRemovedInPlace)
+{
+    QString text = QStringLiteral("{title: T}\r\n{meta: key: G}\r\nLa");
+    EXPECT_TRUE(replaceMetaValue(text, u"key", QStringLiteral("A")));
+    EXPECT_EQ(text, "{title: T}\r\n{meta: key: A}\r\nLa");
+    EXPECT_FALSE(replaceMetaValue(text, u"capo", QStringLiteral("2")));
+    removeMetaDirective(text, findMetaDirective(text, u"key"));
+    EXPECT_EQ(text, "{title: T}\r\nLa");
+    // Inside a line only the directive goes.
+    text = QStringLiteral("a {meta: capo 2} b");
+    removeMetaDirective(text, findMetaDirective(text, u"capo"));
+    EXPECT_EQ(text, "a  b");
+}

@@ -102,6 +102,30 @@ TEST_F(SongChordsTest, CapoIsInsertedAfterTheTitleAndRemovedAgain)
     EXPECT_EQ(song("[G]").getCapo(), 0);
 }
 
+// A key or capo stated only in a meta directive stayed behind when the
+// chords were transposed, and a removed capo came back from the meta one.
+TEST_F(SongChordsTest, MetaKeyAndCapoFollowTheCommands)
+{
+    CSong s = song("{meta: key G}\r\n{meta: capo 2}\r\n[G]La");
+    EXPECT_EQ(s.getKey(), "G");
+    EXPECT_EQ(s.getCapo(), 2);
+    s.transposeText(2, QChar());
+    EXPECT_EQ(s.getText(), "{meta: key A}\r\n{meta: capo 2}\r\n[A]La");
+    EXPECT_EQ(s.getKey(), "A");
+    // Set Key and a capo write the plain directive, which then wins.
+    s.setKey("B");
+    s.setCapo(3);
+    EXPECT_EQ(s.getKey(), "B");
+    EXPECT_EQ(s.getCapo(), 3);
+    s.setCapo(0);
+    EXPECT_EQ(s.getCapo(), 0);
+    EXPECT_EQ(s.getText(), "{meta: key A}\r\n[A]La\r\n{key: B}");
+
+    CSong both = song("{key: C}\r\n{meta: key C}\r\n[C]La");
+    both.transposeText(-1, u'b');
+    EXPECT_EQ(both.getText(), "{key: B}\r\n{meta: key B}\r\n[B]La");
+}
+
 TEST_F(SongChordsTest, TransposesBracketsGridsAndKey)
 {
     struct Case {

@@ -114,6 +114,8 @@ TEST_F(SongMaintenanceTest, RemoveTagCutsOnlyThatTag)
         {"La {tag: Rocky} {tag: Pop}", "Rock", "La {tag: Rocky} {tag: Pop}"},
         {"{TAG: Rock}", "Rock", "{TAG: Rock}"},
         {"{tag: Pop}\r\n{tag: Rock", "Rock", "{tag: Pop}\r\n{tag: Rock"},
+        // A tag written as a meta directive would stay on the song.
+        {"{meta: tag Rock}\r\n{tag: Rock}{meta: tag Pop}{Meta: Tag: Rock}", "Rock", "\r\n{meta: tag Pop}"},
     };
     for (const auto &c : cases) {
         CSong song(options);

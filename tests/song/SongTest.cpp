@@ -100,6 +100,58 @@ TEST_F(SongTest, TitleFallsBackToTheFileName)
     }
 }
 
+// Files from other programs were listed under their first line, a raw
+// "{meta: title ...}" or "{key: G}", instead of their title.
+TEST_F(SongTest, MetaDirectivesAndDirectiveLinesDoNotBecomeTheTitle)
+{
+    const struct {
+        const char *name;
+        QByteArray content;
+        const char *title;
+        const char *subtitle;
+        const char *sortTitle;
+    } cases[] = {
+        {"Reel.pro", "{meta: title Abbey Reel (The)}\n{meta: artist Traditional}", "Abbey Reel (The)", "Traditional",
+         "Abbey Reel (The)"},
+        {"Both.pro", "{meta: title Meta}\n{t: Plain}\n{meta: subtitle S}\n{artist: A}", "Plain", "S", "Plain"},
+        {"Sorted.pro", "{title: The Boxer}\n{meta: sorttitle Boxer, The}", "The Boxer", "", "Boxer, The"},
+        {"Keyed.pro", "{key: F}\n[F]Line one", "Keyed", "", "Keyed"},
+        {"Spaced.pro", "{title : A directive}\nLa", "Spaced", "", "Spaced"},
+        {"Lyrics first.pro", "[G]La la\n{key: G}", "[G]La la", "", "[G]La la"},
+    };
+    for (const auto &c : cases) {
+        const CSong song(songFile(QString::fromUtf8(c.name), c.content), options);
+        EXPECT_EQ(song.getTitle(), QString::fromUtf8(c.title)) << c.name;
+        EXPECT_EQ(song.getSubtitle(), QString::fromUtf8(c.subtitle)) << c.name;
+        EXPECT_EQ(song.getSortTitle(), QString::fromUtf8(c.sortTitle)) << c.name;
+    }
+}
+
+TEST_F(SongTest, MetaDirectivesStandInForMissingPlainOnes)
+{
+    const CSong meta = songWithText(QStringLiteral(
+        "{meta: time: 3/4}\r\n{meta: duration 4:05}\r\n{meta: tempo 96}\r\n{meta: tag Reel}{tag: Irish}"));
+    EXPECT_EQ(meta.getDuration(), 245);
+    EXPECT_EQ(meta.getTempo(), 96);
+    EXPECT_EQ(meta.getTags(), (QStringList{"Irish", "Reel"}));
+    const CSong plain = songWithText(QStringLiteral("{time: 2:00}{meta: time 3:00}{tempo: 80}{meta: tempo 96}"));
+    EXPECT_EQ(plain.getDuration(), 120);
+    EXPECT_EQ(plain.getTempo(), 80);
+}
+
+// Setting a playing time on a song whose time signature stood only in a
+// meta directive hid the signature under a new plain time.
+TEST_F(SongTest, SettingTheDurationKeepsAMetaTimeSignature)
+{
+    CSong song = songWithText(QStringLiteral("{meta: time 3/4}"));
+    song.setDuration(245);
+    EXPECT_EQ(song.getText(), "{meta: time 3/4}\r\n{duration: 4:05}");
+    song.setText(QStringLiteral("{meta: time 3:00}"));
+    song.setDuration(245);
+    EXPECT_EQ(song.getText(), "{meta: time 3:00}\r\n{time: 4:05}");
+    EXPECT_EQ(song.getDuration(), 245);
+}
+
 TEST_F(SongTest, NoteTitleIsItsFirstHundredCharacters)
 {
     CSong note(options);

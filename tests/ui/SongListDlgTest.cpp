@@ -285,6 +285,17 @@ TEST_F(SongListDlgTest, ArticlesAreIgnoredOnlyWhenAsked)
     EXPECT_EQ(listedTitles(), QStringList({"apple", "Banana", "A Cat", "The Zebra"}));
 }
 
+// Songs from other programs say where they sort ("{meta: sorttitle Boxer,
+// The}"); the list sorted them by their title alone.
+TEST_F(SongListDlgTest, TitlesSortByTheirSortTitle)
+{
+    writeSong("Boxer.pro", "{title: The Boxer}\n{meta: sorttitle Boxer, The}");
+    writeSong("Apple.pro", "{meta: title Apple}");
+    writeSong("Cat.pro", "{title: Cat}\n{sorttitle: Aardvark}");
+    openPane();
+    EXPECT_EQ(listedTitles(), QStringList({"Cat", "Apple", "The Boxer"}));
+}
+
 TEST_F(SongListDlgTest, ModelKeepsQtsRulesThroughFillsAndSorts)
 {
     writeBand();
