@@ -135,8 +135,9 @@ TEST_F(RenderTest, ColumnBreaksStartTheNextColumn)
         for (const LineInfo &line : render.lines()) {
             columnBreaks += line.columnBreak;
             pageBreaks += line.newPage;
-            if (line.columnBreak || line.newPage)
+            if (line.columnBreak || line.newPage) {
                 EXPECT_EQ(line.height, 0) << c.text;
+            }
         }
         EXPECT_EQ(columnBreaks, c.columnBreaks) << c.text;
         EXPECT_EQ(pageBreaks, c.pageBreaks) << c.text;
@@ -246,8 +247,9 @@ TEST_F(RenderTest, NoCorpusSongIsTitledByADirective)
         EXPECT_FALSE(title.startsWith(u'{')) << file.toStdString() << ": " << title.toStdString();
         layout(song.getText(), 10000);
         for (const DrawnText &piece : render.drawnTexts()) {
-            if (piece.font == RenderFont::Title || piece.font == RenderFont::Subtitle)
+            if (piece.font == RenderFont::Title || piece.font == RenderFont::Subtitle) {
                 EXPECT_FALSE(piece.text.trimmed().startsWith(u'{')) << file.toStdString();
+            }
         }
         metaTitles += song.getText().contains(QStringLiteral("{meta: title"));
     }
