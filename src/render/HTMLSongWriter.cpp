@@ -2,6 +2,7 @@
 
 #include "chords/ChordNames.h"
 #include "chords/Chords.h"
+#include "chords/Instruments.h"
 #include "formats/TextFile.h"
 #include "platform/StringTable.h"
 #include "platform/SystemMetrics.h"
@@ -148,10 +149,8 @@ bool CHTMLSongWriter::write()
     m_page = htmlPageHead(m_song.getTitle(0), style);
     writeBody();
 
-    QString reason;
-    if (!saveFileBytes(m_pagePath, m_page.toUtf8(), &reason)) {
-        m_error = formatMessage(loadString(2), {m_pagePath, reason});
-        showMessage(m_error, UserPrompt::Icon::Error);
+    if (!saveFileBytes(m_pagePath, m_page.toUtf8(), &m_error)) {
+        showMessage(formatMessage(loadString(2), {m_pagePath, m_error}), UserPrompt::Icon::Error);
         m_page.clear();
         return false;
     }
@@ -343,15 +342,18 @@ QString CHTMLSongWriter::transposed(const QString &name) const
 
 QString CHTMLSongWriter::chordHtml(const QString &name, bool asImage)
 {
-    const std::optional<CChord> chord = fingering(name);
     if (asImage) {
+        const std::optional<CChord> chord = fingering(name);
         if (!chord)
             return QString();
         return QStringLiteral("<img src=\"") + escapeHtml(writeChordImage(name, *chord))
                + QStringLiteral("\" width=\"100\">&nbsp;");
     }
     const QString shown = escapeHtml(toNotation(name, m_options.chordnamesnotation));
-    if (m_options.htmlchords != 1 || !chord)
+    if (m_options.htmlchords != 1)
+        return shown;
+    const std::optional<CChord> chord = fingering(name);
+    if (!chord)
         return shown;
     return QStringLiteral("<a class=\"chordlink\" href=\"") + escapeHtml(writeChordImage(name, *chord))
            + QStringLiteral("\" target=\"Melvane Chords\">") + shown + QStringLiteral("</a>");
@@ -369,6 +371,11 @@ std::optional<CChord> CHTMLSongWriter::fingering(const QString &name)
 // on as often as the user stepped there, round to the first again.
 std::optional<CChord> CHTMLSongWriter::chosenFingering(const QString &name)
 {
+    // The list follows the instrument the song made current, read when a
+    // first chord is looked up.
+    const CInstrument current = m_instruments.current();
+    if (m_chords.name() != current.name || m_chords.path() != current.path)
+        m_chords.load(current);
     std::optional<CChord> chord = m_chords.findFirst(name);
     if (!chord)
         return std::nullopt;

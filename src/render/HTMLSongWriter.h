@@ -50,7 +50,7 @@ public:
     // the page could not be written, after string 2 was shown.
     bool write();
     QString getPagePath() const { return m_pagePath; }
-    // Why the page could not be written (the message shown).
+    // Why the page could not be written: the system's reason.
     QString errorText() const { return m_error; }
 
 private:

@@ -144,6 +144,18 @@ QString chordPictureFileName(QStringView chordName)
     return stem + QLatin1String(".png");
 }
 
+QString uniquePageName(const QString &name, QSet<QString> *taken)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString stem = dot < 0 ? name : name.left(dot);
+    const QString extension = dot < 0 ? QString() : name.sliced(dot);
+    QString unique = name;
+    for (int number = 2; taken->contains(unique.toLower()); ++number)
+        unique = stem + u'_' + QString::number(number) + extension;
+    taken->insert(unique.toLower());
+    return unique;
+}
+
 QString defaultStyleSheet()
 {
     return QString::fromUtf16(styleSheet);

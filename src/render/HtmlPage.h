@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringView>
 
@@ -23,6 +24,11 @@ QString safeFileName(QStringView name);
 // its UTF-8 bytes in hexadecimal, "_" itself included, so that D and D#
 // ("D_23.png"), or Fm and F#m, never share a picture.
 QString chordPictureFileName(QStringView chordName);
+
+// `name` ("Song.html") when `taken` does not hold it yet, else the first of
+// "Song_2.html", "Song_3.html" ... that it does not; `taken` then holds the
+// result. Names compare without regard to case, as some file systems do.
+QString uniquePageName(const QString &name, QSet<QString> *taken);
 
 // The default style sheet, lines ending with CR LF.
 QString defaultStyleSheet();

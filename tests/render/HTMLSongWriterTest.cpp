@@ -225,7 +225,8 @@ TEST_F(HTMLSongWriterTest, AnUnwritablePageIsReportedAndNotCounted)
     ASSERT_EQ(prompt.texts.size(), 1);
     EXPECT_TRUE(prompt.texts[0].startsWith("Can't write file " + home.filePath("missing/folder/Tune.html") + ".\n"));
     EXPECT_EQ(prompt.icons[0], UserPrompt::Icon::Error);
-    EXPECT_EQ(writer.errorText(), prompt.texts[0]);
+    EXPECT_TRUE(prompt.texts[0].endsWith("\n" + writer.errorText()));
+    EXPECT_FALSE(writer.errorText().isEmpty());
 }
 
 TEST_F(HTMLSongWriterTest, ChordsLinkTheirPictures)
