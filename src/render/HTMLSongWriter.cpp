@@ -406,7 +406,10 @@ QString CHTMLSongWriter::writeChordImage(const QString &name, const CChord &chor
         QPainter measure(&probe);
         render.setup(measure, 1, 300, true);
     }
-    const int width = std::max(1, render.cellWidth * m_view.dpi / twipsPerInch);
+    // The first string's dots are centred on the cell's edge room; a little
+    // more keeps them whole.
+    const int margin = render.dotRadius / 2;
+    const int width = std::max(1, (margin + render.cellWidth) * m_view.dpi / twipsPerInch);
     const int height = std::max(1, render.cellHeight * m_view.dpi / twipsPerInch);
     MV_TRACE("chord height %d x %d", width, height);
     QImage picture(width, height, QImage::Format_RGB32);
@@ -416,7 +419,7 @@ QString CHTMLSongWriter::writeChordImage(const QString &name, const CChord &chor
     {
         QPainter dc(&picture);
         render.setup(dc, 1, 300, true);
-        render.drawFretboard(dc, chord, 0, 0, true, fromColorRef(SystemMetrics::current().windowTextColor()));
+        render.drawFretboard(dc, chord, margin, 0, true, fromColorRef(SystemMetrics::current().windowTextColor()));
     }
     QString error;
     if (!writePng(picture, m_outputDir + u'/' + file, &error))
