@@ -3,7 +3,6 @@
 #include "chords/ChordNames.h"
 #include "chords/Chords.h"
 #include "chords/Instruments.h"
-#include "formats/TextFile.h"
 #include "platform/StringTable.h"
 #include "platform/SystemMetrics.h"
 #include "platform/Trace.h"
@@ -149,7 +148,7 @@ bool CHTMLSongWriter::write()
     m_page = htmlPageHead(m_song.getTitle(0), style);
     writeBody();
 
-    if (!saveFileBytes(m_pagePath, m_page.toUtf8(), &m_error)) {
+    if (!writeExportFile(m_pagePath, m_page.toUtf8(), &m_error)) {
         showMessage(formatMessage(loadString(2), {m_pagePath, m_error}), UserPrompt::Icon::Error);
         m_page.clear();
         return false;
@@ -446,7 +445,7 @@ QString CHTMLSongWriter::copyImage(QStringView value) const
         return name; // exported into the song's own folder: the image is there
     QFile file(source);
     QString error;
-    if (!file.open(QIODevice::ReadOnly) || !saveFileBytes(target, file.readAll(), &error))
+    if (!file.open(QIODevice::ReadOnly) || !writeExportFile(target, file.readAll(), &error))
         MV_TRACE("image %s not copied: %s", qPrintable(source), qPrintable(error));
     return name;
 }

@@ -1,6 +1,5 @@
 #include "render/HtmlIndex.h"
 
-#include "formats/TextFile.h"
 #include "platform/StringTable.h"
 #include "render/HtmlPage.h"
 
@@ -38,5 +37,5 @@ bool writeHtmlIndex(const COptions &options, const QString &outputDir, const QLi
                 + cell(escapeHtml(entry.subtitle)) + cell(escapeHtml(entry.key)) + QStringLiteral("</tr>\n");
     }
     page += QStringLiteral("</table>\n</body>\n</html>");
-    return saveFileBytes(outputDir + u'/' + QLatin1String(htmlIndexPageName), page.toUtf8(), error);
+    return writeExportFile(outputDir + u'/' + QLatin1String(htmlIndexPageName), page.toUtf8(), error);
 }

@@ -5,6 +5,7 @@
 #include "platform/Version.h"
 #include "settings/Options.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -156,6 +157,15 @@ QString uniquePageName(const QString &name, QSet<QString> *taken)
     return unique;
 }
 
+bool writeExportFile(const QString &path, QByteArrayView bytes, QString *error)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && writeAllBytes(file, bytes))
+        return true;
+    *error = file.errorString();
+    return false;
+}
+
 QString defaultStyleSheet()
 {
     return QString::fromUtf16(styleSheet);
@@ -206,7 +216,7 @@ bool htmlStyleMarkup(const COptions &options, const QString &outputDir, QString 
     if (QFileInfo::exists(path))
         return true;
     QString reason;
-    if (saveFileBytes(path, defaultStyleSheet().toUtf8(), &reason))
+    if (writeExportFile(path, defaultStyleSheet().toUtf8(), &reason))
         return true;
     *error = formatMessage(loadString(2), {path, reason});
     return false;

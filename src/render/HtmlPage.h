@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QSet>
 #include <QString>
 #include <QStringView>
@@ -29,6 +30,12 @@ QString chordPictureFileName(QStringView chordName);
 // "Song_2.html", "Song_3.html" ... that it does not; `taken` then holds the
 // result. Names compare without regard to case, as some file systems do.
 QString uniquePageName(const QString &name, QSet<QString> *taken);
+
+// Writes an exported file: created or emptied, then written. An export can
+// be made again, so it goes without the safe writer's temporary file and
+// sync to disk, which took most of the time of a large export. False with
+// the system's reason in `error`.
+bool writeExportFile(const QString &path, QByteArrayView bytes, QString *error);
 
 // The default style sheet, lines ending with CR LF.
 QString defaultStyleSheet();
