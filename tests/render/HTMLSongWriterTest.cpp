@@ -340,8 +340,8 @@ TEST_F(HTMLSongWriterTest, ThePicturesParagraphListsEachKnownChordOnce)
 }
 
 // Guards against an image directive reading or writing outside the song
-// and export folders, and against an export into the song folder replacing
-// the song's image with itself (an empty file).
+// and export folders, and against an export into the song folder losing the
+// song's own image.
 TEST_F(HTMLSongWriterTest, ImagesAreCopiedByTheirFileNameOnly)
 {
     home.writeFile("songs/photo.png", "PNG bytes");

@@ -126,4 +126,24 @@ TEST_F(ExportAreaTest, SeveralSongsAreCountedWithoutThePdf)
     EXPECT_EQ(filesBelow(out()), QStringList({out() + "/Same_-_Sub.html", out() + "/Same_-_Sub_2.html"}));
 }
 
+// Guards against every chosen song taking the transposition the view shows
+// for its own song.
+TEST_F(ExportAreaTest, OnlyTheShownSongIsTransposedAsTheViewShowsIt)
+{
+    home.writeFile("Songs/A.pro", "{title: A}\n[C]La\n");
+    home.writeFile("Songs/B.pro", "{title: B}\n[C]Li\n");
+    start();
+    window->songList()->showSong(0);
+    window->songList()->listView()->selectAll();
+    QCoreApplication::processEvents();
+    ASSERT_NE(window->songView()->currentSong(), nullptr);
+    const QString shown = window->songView()->currentSong()->getTitle();
+    window->songView()->setTransposition(2);
+
+    exportHtml(out());
+    const QString other = shown == "A" ? "B" : "A";
+    EXPECT_TRUE(readAll(out() + "/" + shown + ".html").contains("<td class=\"chord\">D</td>"));
+    EXPECT_TRUE(readAll(out() + "/" + other + ".html").contains("<td class=\"chord\">C</td>"));
+}
+
 #include "ExportAreaTest.moc"
