@@ -9,6 +9,7 @@
 #include "platform/UserPrompt.h"
 #include "render/ChordRender.h"
 #include "render/ColorRef.h"
+#include "render/HtmlChordPictures.h"
 #include "render/HtmlLineTokens.h"
 #include "render/HtmlPage.h"
 #include "render/PngWriter.h"
@@ -388,14 +389,17 @@ std::optional<CChord> CHTMLSongWriter::chosenFingering(const QString &name)
 }
 
 // Draws the fingering as the chord window does, name above, on white, and
-// saves it once per chord name of the page. A picture that cannot be saved
+// saves it once per picture of the folder. A picture that cannot be saved
 // is not reported: the page links to it all the same.
 QString CHTMLSongWriter::writeChordImage(const QString &name, const CChord &chord)
 {
-    if (const auto written = m_pictures.constFind(name); written != m_pictures.constEnd())
-        return *written;
-    const QString file = chordPictureFileName(name);
-    m_pictures.insert(name, file);
+    if (!m_sharedPictures && !m_ownPictures)
+        m_ownPictures = std::make_unique<CHtmlChordPictures>();
+    bool isNew = false;
+    const QString file = (m_sharedPictures ? m_sharedPictures : m_ownPictures.get())
+                             ->fileFor(name, chord, m_instruments.current().name, &isNew);
+    if (!isNew)
+        return file;
 
     QImage probe(1, 1, QImage::Format_RGB32);
     probe.setDotsPerMeterX(qRound(m_view.dpi / 0.0254));

@@ -8,10 +8,12 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 class CChords;
+class CHtmlChordPictures;
 class CInstruments;
 class COptions;
 class CSong;
@@ -45,6 +47,9 @@ public:
     // Writes under `name` in place of pageNameFor(song), for a caller that
     // puts several pages into one folder.
     void setPageName(const QString &name) { m_pageName = name; }
+    // The chord pictures of the folder, shared by the pages written there in
+    // one export (not owned; the writer keeps its own without it).
+    void setChordPictures(CHtmlChordPictures *pictures) { m_sharedPictures = pictures; }
 
     // Writes the page (and its style sheet, pictures and images); false when
     // the page could not be written, after string 2 was shown.
@@ -87,7 +92,8 @@ private:
     QString m_page;
     std::vector<CChord> m_definitions;
     QStringList m_usedChords;
-    QHash<QString, QString> m_pictures; // chord name -> picture written for it
+    std::unique_ptr<CHtmlChordPictures> m_ownPictures;
+    CHtmlChordPictures *m_sharedPictures = nullptr;
     std::vector<Section> m_open;        // sections whose markup is open, innermost last
     bool m_inTab = false;
     bool m_inHighlight = false;

@@ -4,6 +4,7 @@
 #include "chords/Instruments.h"
 #include "platform/UserPrompt.h"
 #include "render/HTMLSongWriter.h"
+#include "render/HtmlChordPictures.h"
 #include "render/HtmlIndex.h"
 #include "render/HtmlPage.h"
 #include "song/Song.h"
@@ -89,6 +90,7 @@ QList<HtmlIndexEntry> exportSongs(ToolRun &run, const HtmlRequest &request, COpt
     // The writer tells the user through the prompt; here each message is
     // one failure line.
     RecordingUserPrompt prompt;
+    CHtmlChordPictures pictures;
     QSet<QString> taken;
     if (request.files.size() > 1)
         taken.insert(QString::fromLatin1(htmlIndexPageName));
@@ -109,6 +111,7 @@ QList<HtmlIndexEntry> exportSongs(ToolRun &run, const HtmlRequest &request, COpt
         CHTMLSongWriter writer(options, instruments, chords, song, request.out, view);
         const QString page = uniquePageName(CHTMLSongWriter::pageNameFor(song), &taken);
         writer.setPageName(page);
+        writer.setChordPictures(&pictures);
         prompt.texts.clear();
         const bool written = writer.write();
         for (const QString &message : std::as_const(prompt.texts))

@@ -3,6 +3,7 @@
 #include "chords/Instruments.h"
 #include "platform/UserPrompt.h"
 #include "render/HTMLSongWriter.h"
+#include "render/HtmlChordPictures.h"
 #include "render/HtmlLineTokens.h"
 #include "render/HtmlPage.h"
 #include "settings/Options.h"
@@ -292,6 +293,28 @@ TEST_F(HTMLSongWriterTest, TheSongsOwnDefinitionComesFirst)
     view.fingeringSteps.insert("G", 1);
     exportLines("[G]Hi");
     EXPECT_NE(QImage(out() + "/G.png"), database);
+}
+
+// Guards against songs exported together sharing a picture: a song's own G
+// and the database's G had one file, and one page showed the other's.
+TEST_F(HTMLSongWriterTest, SongsOfOneExportKeepTheirOwnFingerings)
+{
+    CHtmlChordPictures pictures;
+    const auto exportWith = [&](const QString &name, const QByteArray &text) {
+        const CSong tune(home.writeFile("songs/" + name, text), options);
+        CHTMLSongWriter writer(options, instruments, chords, tune, out());
+        writer.setChordPictures(&pictures);
+        EXPECT_TRUE(writer.write());
+        return QString::fromUtf8(readAll(writer.getPagePath()));
+    };
+    const QString database = exportWith("One.pro", "{title: One}\n[G]a [C]b\n");
+    const QString own = exportWith("Two.pro", "{title: Two}\n{define: G base-fret 3 frets 1 3 3 2 1 1}\n[G]a [C]b\n");
+    const QString again = exportWith("Three.pro", "{title: Three}\n[G]a\n");
+    EXPECT_TRUE(database.contains("href=\"G.png\""));
+    EXPECT_TRUE(own.contains("href=\"G~2.png\""));
+    EXPECT_TRUE(own.contains("href=\"C.png\"")) << "the same picture serves both pages";
+    EXPECT_TRUE(again.contains("href=\"G.png\""));
+    EXPECT_NE(QImage(out() + "/G.png"), QImage(out() + "/G~2.png"));
 }
 
 TEST_F(HTMLSongWriterTest, ChordsFollowTheViewsTranspositionLessTheCapo)

@@ -4,6 +4,7 @@
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
 #include "render/HTMLSongWriter.h"
+#include "render/HtmlChordPictures.h"
 #include "render/HtmlPage.h"
 #include "settings/Options.h"
 #include "song/Song.h"
@@ -65,8 +66,10 @@ int CExportArea::writePages(const QList<CSong *> &songs, const QString &folder, 
 {
     CSongViewDlg *view = m_context.songView();
     const int dpi = m_context.mainWindow()->logicalDpiY();
-    // Two songs of one title keep a page each.
+    // Two songs of one title keep a page each, two fingerings of one chord
+    // name a picture each.
     QSet<QString> taken;
+    CHtmlChordPictures pictures;
     int written = 0;
     for (CSong *song : songs) {
         if (song->isPdf())
@@ -78,6 +81,7 @@ int CExportArea::writePages(const QList<CSong *> &songs, const QString &folder, 
             shown.transpose = view->getTransposition(&shown.accidental);
         CHTMLSongWriter writer(m_context.options(), m_instruments, m_chords, *song, folder, shown);
         writer.setPageName(uniquePageName(CHTMLSongWriter::pageNameFor(*song), &taken));
+        writer.setChordPictures(&pictures);
         if (writer.write()) {
             ++written;
             *lastPage = writer.getPagePath();
