@@ -11,4 +11,6 @@ done
 if command -v chordii >/dev/null; then
     echo "== compare-chordii"
     "$(dirname "$0")/compare-chordii.py" --tool "$build/src/melvane-tool"
+    echo "== compare-chordii-html"
+    "$(dirname "$0")/compare-chordii-html.py" --tool "$build/src/melvane-tool"
 fi

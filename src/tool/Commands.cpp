@@ -3,6 +3,7 @@
 #include "tool/ChordCommand.h"
 #include "tool/ChorddbCommand.h"
 #include "tool/ExportCommand.h"
+#include "tool/HtmlCommand.h"
 #include "tool/InfoCommand.h"
 #include "tool/PdbCommand.h"
 #include "tool/PlaylistCommand.h"
@@ -14,6 +15,6 @@ QList<ToolCommand> toolCommands()
 {
     return {infoCommand(),  scanCommand(),   transposeCommand(), nashvilleCommand(),
             chordCommand(), exportCommand(), tab2choCommand(), playlistCommand(), pdbCommand(), chorddbCommand(),
-            // The drawing program runs it: its usage and work live there.
-            {"render", renderSummary, nullptr, nullptr, true}};
+            // The drawing program runs these: their usage and work live there.
+            {"render", renderSummary, nullptr, nullptr, true}, {"html", htmlSummary, nullptr, nullptr, true}};
 }

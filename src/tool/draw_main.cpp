@@ -1,3 +1,4 @@
+#include "tool/HtmlCommand.h"
 #include "tool/RenderCommand.h"
 #include "tool/Tool.h"
 
@@ -7,7 +8,7 @@
 // them, so only they load QtGui.
 QList<ToolCommand> toolCommands()
 {
-    return {renderCommand()};
+    return {renderCommand(), htmlCommand()};
 }
 
 int main(int argc, char *argv[])

@@ -13,6 +13,7 @@
 #include "ui/SongViewDlg.h"
 #include "ui/ToolBarIcons.h"
 #include "ui/WindowPlacement.h"
+#include "ui/commands/ExportArea.h"
 #include "ui/commands/FindArea.h"
 #include "ui/commands/HelpArea.h"
 #include "ui/commands/SongFilesArea.h"
@@ -142,6 +143,7 @@ void CMelvaneDlg::createCommandAreas(QMenu *transposeMenu, QMenu *capoMenu)
     m_viewArea = new CViewArea(*this, m_router, this);
     m_transpose = new CTransposeArea(*this, m_router, this);
     m_find = new CFindArea(*this, m_router, this);
+    new CExportArea(*this, m_router, m_instruments, m_chords, this);
     new CHelpArea(*this, m_router, this);
     // The numbered items go around the table's own ones.
     if (transposeMenu)

@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""`melvane-tool html` of a whole song book in one process against Debian's chordii.
+
+Exports N songs with `melvane-tool html SONG... --out DIR --no-pictures` (one
+process, one page per song and an index) and typesets the same songs as one
+book with `chordii -G -o BOOK.ps SONG...` (one process, no chord grids, as no
+pictures), in alternating rounds so both meet the same moments of the
+machine's load. Prints each side's median wall time over the rounds and their
+ratio; exits 1 when the export takes more than --budget times chordii's median.
+
+  bench/compare-chordii-html.py [--tool PATH] [--songs N] [--rounds R] [--folder DIR | --generator PY] [--budget X]
+
+Without --folder, N songs are made by the song generator (--generator,
+../shared/tools/gen-corpus.py beside the source tree). Songs that chordii
+cannot typeset alone (it crashes on a few) are left out and the others
+repeated up to N. Both run in a throw-away
+home, so the factory settings apply.
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent.parent
+SONG_SUFFIXES = {".pro", ".cho", ".chopro", ".chordpro", ".crd", ".txt", ".csg"}
+
+
+def song_files(folder, count):
+    songs = sorted(p for p in Path(folder).rglob("*") if p.is_file() and p.suffix.lower() in SONG_SUFFIXES)
+    if not songs:
+        sys.exit(f"compare-chordii-html: no songs in {folder}")
+    return [songs[i % len(songs)] for i in range(count)]
+
+
+def typesettable(songs, chordii, env):
+    """The songs chordii typesets without crashing: it dies on a few generated
+    ones, which would end its whole book there."""
+    return [song for song in songs
+            if subprocess.run([chordii, "-G", "-o", os.devnull, song], env=env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode >= 0]
+
+
+def timed(argv, env):
+    """Wall seconds of one process from start to exit, and its exit status."""
+    start = time.perf_counter()
+    status = subprocess.run(argv, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL).returncode
+    return time.perf_counter() - start, status
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--tool", default=str(HERE / "build/src/melvane-tool"))
+    parser.add_argument("--chordii", default="/usr/bin/chordii")
+    parser.add_argument("--songs", type=int, default=1000)
+    parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--folder", help="song folder to take the songs from instead of generating them")
+    parser.add_argument("--generator", default=str(HERE.parent / "shared/tools/gen-corpus.py"))
+    parser.add_argument("--budget", type=float, default=5.0, help="largest ratio to chordii's median (5)")
+    args = parser.parse_args()
+    for program in (args.tool, args.chordii):
+        if not os.access(program, os.X_OK):
+            sys.exit(f"compare-chordii-html: cannot run {program} (chordii: apt-get install chordii)")
+
+    with tempfile.TemporaryDirectory() as work:
+        work = Path(work)
+        home = work / "home"
+        (home / ".config").mkdir(parents=True)
+        env = dict(os.environ, HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"),
+                   XDG_DATA_HOME=str(home / ".local/share"), LC_ALL="C.UTF-8")
+        folder = args.folder
+        if not folder:
+            folder = work / "songs"
+            subprocess.run([sys.executable, args.generator, str(folder), "--songs", str(args.songs), "--quiet"],
+                           check=True)
+        candidates = typesettable([str(song) for song in song_files(folder, args.songs)], args.chordii, env)
+        if not candidates:
+            sys.exit("compare-chordii-html: chordii typesets none of the songs")
+        songs = [candidates[i % len(candidates)] for i in range(args.songs)]
+        pages = work / "pages"
+        book = work / "book.ps"
+
+        commands = {
+            "chordii -G (one book)": lambda: [args.chordii, "-G", "-o", str(book), *songs],
+            "html --no-pictures": lambda: [args.tool, "html", *songs, "--out", str(pages), "--no-pictures"],
+        }
+        times = {name: [] for name in commands}
+        failures = {name: 0 for name in commands}
+        for round_number in range(args.rounds):
+            names = list(commands)
+            # Each side goes first in every other round.
+            for name in names if round_number % 2 == 0 else reversed(names):
+                shutil.rmtree(pages, ignore_errors=True)
+                seconds, status = timed(commands[name](), env)
+                times[name].append(seconds)
+                # chordii warns about directives it does not know and may exit non-zero
+                if status != 0 and name.startswith("html"):
+                    failures[name] += 1
+        written = len(list(pages.glob("*.html")))
+
+    baseline = statistics.median(times["chordii -G (one book)"])
+    print(f"{len(songs)} songs ({len(candidates)} different ones that chordii typesets) from"
+          f" {folder if args.folder else 'the generator'}; {args.rounds} rounds;"
+          f" {written} pages written; load average {os.getloadavg()[0]:.1f}")
+    print(f"{'command':24} {'median s':>9} {'min s':>9} {'x chordii':>10}")
+    over = False
+    for name in commands:
+        median = statistics.median(times[name])
+        ratio = median / baseline
+        mark = ""
+        if name.startswith("html") and ratio > args.budget:
+            mark = f"  over the budget of {args.budget:g}x"
+            over = True
+        if failures[name]:
+            mark += f"  ({failures[name]} runs failed)"
+        print(f"{name:24} {median:9.3f} {min(times[name]):9.3f} {ratio:10.2f}{mark}")
+    return 1 if over or any(failures.values()) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,480 @@
+#include "render/HTMLSongWriter.h"
+
+#include "chords/ChordNames.h"
+#include "chords/Chords.h"
+#include "chords/Instruments.h"
+#include "platform/StringTable.h"
+#include "platform/SystemMetrics.h"
+#include "platform/Trace.h"
+#include "platform/UserPrompt.h"
+#include "render/ChordRender.h"
+#include "render/ColorRef.h"
+#include "render/HtmlChordPictures.h"
+#include "render/HtmlLineTokens.h"
+#include "render/HtmlPage.h"
+#include "render/PngWriter.h"
+#include "settings/Options.h"
+#include "song/DefinedChords.h"
+#include "song/Song.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int twipsPerInch = 1440;
+
+// A page name within a file name's 255 bytes (safe names are ASCII).
+constexpr qsizetype longestPageStem = 200;
+
+const QString chordCell = QStringLiteral("<td class=\"chord\">");
+const QString lyricsCell = QStringLiteral("<td>");
+
+// Lyrics as HTML: escaped, every space a no-break space so that the words
+// keep their place under the chords.
+QString lyricsHtml(QStringView text)
+{
+    return escapeHtml(text).replace(u' ', QLatin1String("&nbsp;"));
+}
+
+// A remark inside "<!--" and "-->": escaped, and no two dashes side by side
+// nor one at the end, which would end the comment or break it.
+QString remarkHtml(QStringView text)
+{
+    const QString escaped = escapeHtml(text);
+    QString remark;
+    remark.reserve(escaped.size());
+    for (qsizetype i = 0; i < escaped.size(); ++i) {
+        remark += escaped[i];
+        if (escaped[i] == u'-' && (i + 1 == escaped.size() || escaped[i + 1] == u'-'))
+            remark += u' ';
+    }
+    return remark;
+}
+
+// A highlight colour goes into a style attribute: "#" and letters and
+// digits only ("#ff0000", "#red"), so that a song cannot add styles that
+// fetch anything.
+QString safeColour(const QString &colour)
+{
+    if (colour.size() < 2 || colour.size() > 32 || !colour.startsWith(u'#'))
+        return QString();
+    for (const QChar c : QStringView(colour).sliced(1)) {
+        if (!(c >= u'0' && c <= u'9') && !(c >= u'a' && c <= u'z') && !(c >= u'A' && c <= u'Z'))
+            return QString();
+    }
+    return colour;
+}
+
+bool isWhite(QChar c)
+{
+    return c.isSpace();
+}
+
+// The name an image directive's value names, as a bare file name: the part
+// of src="..." after its last folder separator. "" when there is none, or
+// when what is left still names a folder.
+QString imageFileName(QStringView value)
+{
+    const qsizetype src = value.indexOf(u"src=\"", 0, Qt::CaseInsensitive);
+    if (src < 0)
+        return QString();
+    const qsizetype start = src + 5;
+    const qsizetype end = value.indexOf(u'"', start);
+    QStringView name = end < 0 ? value.sliced(start) : value.sliced(start, end - start);
+    const qsizetype slash = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
+    name = name.sliced(slash + 1);
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return QString();
+    return name.toString();
+}
+
+} // namespace
+
+// The two rows of a line with chords, filled cell by cell.
+struct CHTMLSongWriter::Rows {
+    QString chords = chordCell;
+    QString lyrics = lyricsCell;
+    bool firstChord = true;
+    bool used = false; // something went into the rows outside a tab section
+};
+
+CHTMLSongWriter::CHTMLSongWriter(const COptions &options, const CInstruments &instruments, CChords &chords,
+                                 const CSong &song, const QString &outputDir, HtmlExportView view)
+    : m_options(options)
+    , m_instruments(instruments)
+    , m_chords(chords)
+    , m_song(song)
+    , m_outputDir(outputDir)
+    , m_view(std::move(view))
+{
+    while (m_outputDir.size() > 1 && (m_outputDir.endsWith(u'/') || m_outputDir.endsWith(u'\\')))
+        m_outputDir.chop(1);
+}
+
+CHTMLSongWriter::~CHTMLSongWriter() = default;
+
+QString CHTMLSongWriter::pageNameFor(const CSong &song)
+{
+    QString name = song.makeFileName(true);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot >= 0)
+        name.truncate(dot);
+    name = safeFileName(name).left(longestPageStem);
+    if (name.isEmpty())
+        name = QStringLiteral("index");
+    return name + QLatin1String(".html");
+}
+
+bool CHTMLSongWriter::write()
+{
+    m_inTab = false;
+    m_inHighlight = false;
+    m_highlightColour.clear();
+    m_open.clear();
+    m_usedChords.clear();
+    m_error.clear();
+    m_pagePath = m_outputDir + u'/' + (m_pageName.isEmpty() ? pageNameFor(m_song) : m_pageName);
+
+    QString style, styleError;
+    if (!htmlStyleMarkup(m_options, m_outputDir, &style, &styleError))
+        showMessage(styleError, UserPrompt::Icon::Error);
+
+    m_definitions = songChordDefinitions(m_song.getText(), m_options.instrument);
+    m_page = htmlPageHead(m_song.getTitle(0), style);
+    writeBody();
+
+    if (!writeExportFile(m_pagePath, m_page.toUtf8(), &m_error)) {
+        showMessage(formatMessage(loadString(2), {m_pagePath, m_error}), UserPrompt::Icon::Error);
+        m_page.clear();
+        return false;
+    }
+    m_page.clear();
+    return true;
+}
+
+void CHTMLSongWriter::writeBody()
+{
+    m_page += QStringLiteral("\n<body><h1>") + escapeHtml(m_song.getTitle(0)) + QStringLiteral("</h1><h2>")
+              + escapeHtml(m_song.getSubtitle()) + QStringLiteral("</h2><div class=\"song\">");
+    const QString text = m_song.getText();
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        qsizetype end = pos;
+        while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
+        writeLine(QStringView(text).sliced(pos, end - pos));
+        // One line break: CR LF, LF or CR.
+        pos = end + (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
+    }
+    closeAllSections();
+    m_page += QStringLiteral("</div>\n");
+    if (m_options.htmlshowchords && m_options.showChords)
+        m_page += chordPicturesParagraph();
+    m_page += QStringLiteral("\n</body>\n</html>");
+}
+
+void CHTMLSongWriter::writeLine(QStringView line)
+{
+    if (!m_inTab) {
+        while (!line.isEmpty() && isWhite(line.front()))
+            line = line.sliced(1);
+    }
+    while (!line.isEmpty() && isWhite(line.back()))
+        line.chop(1);
+    if (line.startsWith(u'#'))
+        m_page += QStringLiteral("\n<!--") + remarkHtml(line.sliced(1)) + QStringLiteral("-->\n");
+    else
+        convertLine(line);
+}
+
+// The markup a line writes goes straight into the page; the table of a line
+// with chords follows once the line is done, so that a section, comment or
+// image on the same line never lands inside the table.
+void CHTMLSongWriter::convertLine(QStringView line)
+{
+    const bool chordLine = line.contains(u'[') && line.contains(u']');
+    Rows rows;
+    rows.used = chordLine && !m_inTab;
+    CHtmlLineTokens tokens(line);
+    bool anyToken = false;
+    bool lineEnded = false;
+    while (!lineEnded) {
+        const std::optional<HtmlToken> token = tokens.next();
+        if (!token)
+            break;
+        anyToken = true;
+        switch (token->type) {
+        case HtmlToken::Title:
+        case HtmlToken::Subtitle:
+            lineEnded = true;
+            break;
+        case HtmlToken::Text:
+            writeText(*token, chordLine, rows);
+            break;
+        case HtmlToken::Chord:
+            addChord(transposed(token->text), rows);
+            break;
+        case HtmlToken::SectionStart:
+            openSection(Section::Chorus);
+            break;
+        case HtmlToken::SectionEnd:
+            closeSection(Section::Chorus);
+            break;
+        case HtmlToken::Comment:
+            m_page += QStringLiteral("<span class=\"comment\">\n") + escapeHtml(token->text)
+                      + QStringLiteral("</span><br>\n");
+            break;
+        case HtmlToken::Ignored:
+            break;
+        case HtmlToken::Image:
+            if (const QString file = copyImage(token->text); !file.isEmpty())
+                m_page += QStringLiteral("<img src=\"") + escapeHtml(file) + QStringLiteral("\"><br clear=\"all\">\n");
+            lineEnded = true;
+            break;
+        case HtmlToken::TabStart:
+            if (!m_inTab) {
+                openSection(Section::Tab);
+                m_inTab = true;
+            }
+            break;
+        case HtmlToken::TabEnd:
+            if (m_inTab) {
+                closeSection(Section::Tab);
+                m_inTab = false;
+            }
+            break;
+        case HtmlToken::HighlightStart:
+            m_inHighlight = true;
+            m_highlightColour = safeColour(token->highlightColour);
+            break;
+        case HtmlToken::HighlightEnd:
+            m_inHighlight = false;
+            break;
+        }
+    }
+    if (!anyToken)
+        m_page += QStringLiteral("<br>\n");
+    if (rows.used) {
+        m_page += QStringLiteral("\n<table class=\"linewithchord\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\">\n"
+                                 "<tr class=\"chordline\">")
+                  + rows.chords + QStringLiteral("</td></tr>\n<tr class=\"lyricsline\">") + rows.lyrics
+                  + QStringLiteral("</td></tr>\n</table>\n");
+    }
+}
+
+void CHTMLSongWriter::writeText(const HtmlToken &token, bool chordLine, Rows &rows)
+{
+    QString text = lyricsHtml(token.text);
+    if (m_inHighlight) {
+        text = (m_highlightColour.isEmpty()
+                    ? QStringLiteral("<span class=\"highlight\">")
+                    : QStringLiteral("<span class=\"highlight\" style=\"background-color:%1;\">").arg(m_highlightColour))
+               + text + QStringLiteral("</span>");
+    }
+    if (m_inTab) {
+        m_page += text + QStringLiteral("<br>\n");
+    } else if (chordLine) {
+        rows.lyrics += text;
+        rows.used = true;
+    } else {
+        m_page += QStringLiteral("<span class=\"lyricsline\">") + text + QStringLiteral("</span><br>\n");
+    }
+}
+
+void CHTMLSongWriter::addChord(const QString &name, Rows &rows)
+{
+    if (!m_options.showChords)
+        return;
+    if (rows.lyrics != lyricsCell || !rows.firstChord) {
+        rows.lyrics += QStringLiteral("</td><td>");
+        rows.chords += QStringLiteral("</td>") + chordCell;
+    }
+    rows.chords += chordHtml(name, false);
+    m_usedChords.append(name);
+    rows.firstChord = false;
+    rows.used = rows.used || !m_inTab;
+}
+
+// Sections nest as they open. One that closes while a later one is still
+// open closes that one first and opens it again after, so the markup nests
+// whatever order the song's directives come in.
+void CHTMLSongWriter::openSection(Section section)
+{
+    m_page += section == Section::Chorus
+                  ? QStringLiteral("<table class=\"chorus\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\"><tr><td>\n")
+                  : QStringLiteral("<tt>\n");
+    m_open.push_back(section);
+}
+
+void CHTMLSongWriter::closeSection(Section section)
+{
+    const auto found = std::find(m_open.rbegin(), m_open.rend(), section);
+    if (found == m_open.rend())
+        return; // an end without a start
+    const std::vector<Section> inner(m_open.rbegin(), found);
+    for (size_t i = 0; i <= inner.size(); ++i) {
+        m_page += m_open.back() == Section::Chorus ? QStringLiteral("</td></tr></table>\n") : QStringLiteral("\n</tt>\n");
+        m_open.pop_back();
+    }
+    for (auto reopen = inner.rbegin(); reopen != inner.rend(); ++reopen)
+        openSection(*reopen);
+}
+
+void CHTMLSongWriter::closeAllSections()
+{
+    while (!m_open.empty())
+        closeSection(m_open.back());
+}
+
+QString CHTMLSongWriter::transposed(const QString &name) const
+{
+    const int steps = m_view.transpose - m_song.getCapo();
+    if (steps == 0 && m_view.accidental.isNull())
+        return name;
+    return transposeChordName(name, steps, m_view.accidental, false);
+}
+
+QString CHTMLSongWriter::chordHtml(const QString &name, bool asImage)
+{
+    if (asImage) {
+        const std::optional<CChord> chord = fingering(name);
+        if (!chord)
+            return QString();
+        return QStringLiteral("<img src=\"") + escapeHtml(writeChordImage(name, *chord))
+               + QStringLiteral("\" width=\"100\">&nbsp;");
+    }
+    const QString shown = escapeHtml(toNotation(name, m_options.chordnamesnotation));
+    if (m_options.htmlchords != 1)
+        return shown;
+    const std::optional<CChord> chord = fingering(name);
+    if (!chord)
+        return shown;
+    return QStringLiteral("<a class=\"chordlink\" href=\"") + escapeHtml(writeChordImage(name, *chord))
+           + QStringLiteral("\" target=\"Melvane Chords\">") + shown + QStringLiteral("</a>");
+}
+
+std::optional<CChord> CHTMLSongWriter::fingering(const QString &name)
+{
+    CChord defined;
+    if (findDefinedChord(m_definitions, name, &defined))
+        return defined;
+    return chosenFingering(name);
+}
+
+// The fingering the chord windows show: the first of the database, stepped
+// on as often as the user stepped there, round to the first again.
+std::optional<CChord> CHTMLSongWriter::chosenFingering(const QString &name)
+{
+    // The list follows the instrument the song made current, read when a
+    // first chord is looked up.
+    const CInstrument current = m_instruments.current();
+    if (m_chords.name() != current.name || m_chords.path() != current.path)
+        m_chords.load(current);
+    std::optional<CChord> chord = m_chords.findFirst(name);
+    if (!chord)
+        return std::nullopt;
+    const int steps = m_view.fingeringSteps.value(name);
+    for (int i = 0; i < steps; ++i) {
+        chord = m_chords.findNext(name);
+        if (!chord)
+            chord = m_chords.findFirst(name);
+    }
+    return chord;
+}
+
+// Draws the fingering as the chord window does, name above, on white, and
+// saves it once per picture of the folder. A picture that cannot be saved
+// is not reported: the page links to it all the same.
+QString CHTMLSongWriter::writeChordImage(const QString &name, const CChord &chord)
+{
+    if (!m_sharedPictures && !m_ownPictures)
+        m_ownPictures = std::make_unique<CHtmlChordPictures>();
+    bool isNew = false;
+    const QString file = (m_sharedPictures ? m_sharedPictures : m_ownPictures.get())
+                             ->fileFor(name, chord, m_instruments.current().name, &isNew);
+    if (!isNew)
+        return file;
+
+    QImage probe(1, 1, QImage::Format_RGB32);
+    probe.setDotsPerMeterX(qRound(m_view.dpi / 0.0254));
+    probe.setDotsPerMeterY(qRound(m_view.dpi / 0.0254));
+    CChordRender render(m_options, m_instruments, m_chords);
+    {
+        QPainter measure(&probe);
+        render.setup(measure, 1, 300, true);
+    }
+    // The first string's dots are centred on the cell's edge room; a little
+    // more keeps them whole.
+    const int margin = render.dotRadius / 2;
+    const int width = std::max(1, (margin + render.cellWidth) * m_view.dpi / twipsPerInch);
+    const int height = std::max(1, render.cellHeight * m_view.dpi / twipsPerInch);
+    MV_TRACE("chord height %d x %d", width, height);
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.setDotsPerMeterX(probe.dotsPerMeterX());
+    picture.setDotsPerMeterY(probe.dotsPerMeterY());
+    picture.fill(Qt::white);
+    {
+        QPainter dc(&picture);
+        render.setup(dc, 1, 300, true);
+        render.drawFretboard(dc, chord, margin, 0, true, fromColorRef(SystemMetrics::current().windowTextColor()));
+    }
+    QString error;
+    if (!writePng(picture, m_outputDir + u'/' + file, &error))
+        MV_TRACE("chord picture %s not written: %s", qPrintable(file), qPrintable(error));
+    return file;
+}
+
+// Copies the image beside the page under its bare file name, so that the
+// page finds it there. Only a file of the song's own folder is copied, and
+// only into the export folder.
+QString CHTMLSongWriter::copyImage(QStringView value) const
+{
+    const QString name = imageFileName(value);
+    if (name.isEmpty())
+        return QString();
+    const QString source = songFolder() + u'/' + name;
+    const QString target = m_outputDir + u'/' + name;
+    const QFileInfo sourceInfo(source);
+    if (!sourceInfo.isFile()) {
+        MV_TRACE("image %s not found", qPrintable(source));
+        return name;
+    }
+    if (sourceInfo.canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+        return name; // exported into the song's own folder: the image is there
+    QFile file(source);
+    QString error;
+    if (!file.open(QIODevice::ReadOnly) || !writeExportFile(target, file.readAll(), &error))
+        MV_TRACE("image %s not copied: %s", qPrintable(source), qPrintable(error));
+    return name;
+}
+
+// Where the song's images lie: its own folder, which for a song of the
+// collection is the song directory or its category's folder.
+QString CHTMLSongWriter::songFolder() const
+{
+    if (!m_song.getPath().isEmpty())
+        return QFileInfo(m_song.getPath()).absolutePath();
+    QString folder = m_options.sourcedir;
+    if (!m_song.getCategory().isEmpty())
+        folder += u'/' + m_song.getCategory();
+    return folder;
+}
+
+QString CHTMLSongWriter::chordPicturesParagraph()
+{
+    QString paragraph = QStringLiteral("<p>\n");
+    QSet<QString> shown;
+    for (const QString &name : std::as_const(m_usedChords)) {
+        if (!shown.contains(name)) {
+            shown.insert(name);
+            paragraph += chordHtml(name, true);
+        }
+    }
+    return paragraph + QStringLiteral("</p>\n");
+}

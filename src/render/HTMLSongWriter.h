@@ -1,0 +1,101 @@
+#pragma once
+
+#include "chords/Chord.h"
+
+#include <QChar>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CChords;
+class CHtmlChordPictures;
+class CInstruments;
+class COptions;
+class CSong;
+struct HtmlToken;
+
+// What the window shows that the export follows.
+struct HtmlExportView {
+    int transpose = 0; // the song view's transposition steps
+    QChar accidental;  // its accidental choice: 'b', '#' or none
+    int dpi = 96;      // the screen's, which sizes the chord pictures
+    // How often the user stepped on to the next fingering of a chord name
+    // in the chord windows; names not listed take the first fingering.
+    QHash<QString, int> fingeringSteps;
+};
+
+// Writes one song as one HTML page into a folder, with what the page shows:
+// PNG pictures of its chords and copies of its images. Every text of the
+// song is escaped, so a song shows as text whatever it holds; the page is
+// well-formed whatever the song's sections do. The chord database is the
+// current instrument's.
+class CHTMLSongWriter
+{
+public:
+    CHTMLSongWriter(const COptions &options, const CInstruments &instruments, CChords &chords, const CSong &song,
+                    const QString &outputDir, HtmlExportView view = {});
+    virtual ~CHTMLSongWriter();
+
+    // The song's file name without extension, made safe ("index" when
+    // nothing is left), with ".html": "Ça va" gives "a_va.html".
+    static QString pageNameFor(const CSong &song);
+    // Writes under `name` in place of pageNameFor(song), for a caller that
+    // puts several pages into one folder.
+    void setPageName(const QString &name) { m_pageName = name; }
+    // The chord pictures of the folder, shared by the pages written there in
+    // one export (not owned; the writer keeps its own without it).
+    void setChordPictures(CHtmlChordPictures *pictures) { m_sharedPictures = pictures; }
+
+    // Writes the page (and its style sheet, pictures and images); false when
+    // the page could not be written, after string 2 was shown.
+    bool write();
+    QString getPagePath() const { return m_pagePath; }
+    // Why the page could not be written: the system's reason.
+    QString errorText() const { return m_error; }
+
+private:
+    enum class Section { Chorus, Tab };
+    struct Rows;
+
+    void writeBody();
+    void writeLine(QStringView line);
+    void convertLine(QStringView line);
+    void writeText(const HtmlToken &token, bool chordLine, Rows &rows);
+    void addChord(const QString &name, Rows &rows);
+    void openSection(Section section);
+    void closeSection(Section section);
+    void closeAllSections();
+    QString transposed(const QString &name) const;
+    QString chordHtml(const QString &name, bool asImage);
+    std::optional<CChord> fingering(const QString &name);
+    std::optional<CChord> chosenFingering(const QString &name);
+    QString writeChordImage(const QString &name, const CChord &chord);
+    QString copyImage(QStringView value) const;
+    QString songFolder() const;
+    QString chordPicturesParagraph();
+
+    const COptions &m_options;
+    const CInstruments &m_instruments;
+    CChords &m_chords;
+    const CSong &m_song;
+    QString m_outputDir;
+    HtmlExportView m_view;
+    QString m_pageName;
+    QString m_pagePath;
+    QString m_error;
+
+    QString m_page;
+    std::vector<CChord> m_definitions;
+    QStringList m_usedChords;
+    std::unique_ptr<CHtmlChordPictures> m_ownPictures;
+    CHtmlChordPictures *m_sharedPictures = nullptr;
+    std::vector<Section> m_open;        // sections whose markup is open, innermost last
+    bool m_inTab = false;
+    bool m_inHighlight = false;
+    QString m_highlightColour;
+};

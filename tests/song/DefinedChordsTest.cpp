@@ -1,0 +1,42 @@
+#include "settings/Options.h"
+#include "song/DefinedChords.h"
+#include "song/Song.h"
+
+#include <gtest/gtest.h>
+
+TEST(DefinedChords, TheFirstDefinitionForThisInstrumentWins)
+{
+    const QString text = QStringLiteral("{title: Tune}\r\n"
+                                        "{define-ukulele: G 0 0 2 3 2}\r\n"
+                                        "{defines: G 0 1 1 1 1 1 1}\r\n"
+                                        " \t{DEFINE G: base-fret 5 frets 1 3 3 2 1 1}\r\n"
+                                        "{define-guitar: G 0 3 2 0 0 0 3}\r\n"
+                                        "{define-GUITAR: Am 0 x 0 2 2 1 0}\r\n"
+                                        "[G]Hi {define: D 0 x x 0 2 3 2}\r\n");
+    const struct {
+        const char *instrument;
+        const char *name;
+        int baseFret; // 0: not found
+    } cases[] = {
+        {"guitar", "G", 5},  // the plain define comes first
+        {"guitar", "g", 5},  // names compare without regard to case
+        {"guitar", "Am", 1}, // the instrument's own, whatever its case
+        {"ukulele", "Am", 0},
+        {"guitar", "D", 0},  // only a line that starts with the brace
+        {"", "Am", 0},
+    };
+    for (const auto &c : cases) {
+        CChord chord;
+        const bool found = findDefinedChord(songChordDefinitions(text, c.instrument), c.name, &chord);
+        EXPECT_EQ(found ? chord.getBaseFret() : 0, c.baseFret) << c.instrument << " " << c.name;
+        if (found)
+            EXPECT_TRUE(chord.defined);
+    }
+
+    COptions options;
+    CSong song(options);
+    song.setText(text);
+    CChord chord;
+    ASSERT_TRUE(findDefinedChord(song, QStringLiteral("ukulele"), QStringLiteral("G"), &chord));
+    EXPECT_EQ(chord.getBaseFret(), 1) << "the ukulele's own G comes before the plain one";
+}
