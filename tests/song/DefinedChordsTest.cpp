@@ -29,8 +29,9 @@ TEST(DefinedChords, TheFirstDefinitionForThisInstrumentWins)
         CChord chord;
         const bool found = findDefinedChord(songChordDefinitions(text, c.instrument), c.name, &chord);
         EXPECT_EQ(found ? chord.getBaseFret() : 0, c.baseFret) << c.instrument << " " << c.name;
-        if (found)
+        if (found) {
             EXPECT_TRUE(chord.defined);
+        }
     }
 
     COptions options;
