@@ -14,6 +14,7 @@
 #include "render/HtmlPage.h"
 #include "render/PngWriter.h"
 #include "settings/Options.h"
+#include "song/ChordText.h"
 #include "song/DefinedChords.h"
 #include "song/Song.h"
 
@@ -163,12 +164,20 @@ void CHTMLSongWriter::writeBody()
     m_page += QStringLiteral("\n<body><h1>") + escapeHtml(m_song.getTitle(0)) + QStringLiteral("</h1><h2>")
               + escapeHtml(m_song.getSubtitle()) + QStringLiteral("</h2><div class=\"song\">");
     const QString text = m_song.getText();
+    const QList<TextRange> chordText = chordTextRanges(text);
+    qsizetype range = 0;
     qsizetype pos = 0;
     while (pos < text.size()) {
         qsizetype end = pos;
         while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
             ++end;
-        writeLine(QStringView(text).sliced(pos, end - pos));
+        while (range < chordText.size() && chordText[range].end <= pos)
+            ++range;
+        const bool inNotation = range == chordText.size() || chordText[range].start > pos;
+        if (inNotation)
+            writeNotationLine(QStringView(text).sliced(pos, end - pos));
+        else
+            writeLine(QStringView(text).sliced(pos, end - pos));
         // One line break: CR LF, LF or CR.
         pos = end + (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
     }
@@ -179,8 +188,32 @@ void CHTMLSongWriter::writeBody()
     m_page += QStringLiteral("\n</body>\n</html>");
 }
 
+// ABC, LilyPond, SVG and text blocks are shown as written, in the tab style:
+// their brackets are music, not chords. The block's own directives are not shown.
+void CHTMLSongWriter::writeNotationLine(QStringView line)
+{
+    const QStringView trimmed = line.trimmed();
+    const bool directive = trimmed.startsWith(u'{') && trimmed.endsWith(u'}');
+    if (directive && trimmed.contains(QLatin1String("start_of_"), Qt::CaseInsensitive)) {
+        openSection(Section::Tab);
+        m_inNotation = true;
+        return;
+    }
+    if (directive && trimmed.contains(QLatin1String("end_of_"), Qt::CaseInsensitive)) {
+        if (m_inNotation)
+            closeSection(Section::Tab);
+        m_inNotation = false;
+        return;
+    }
+    m_page += lyricsHtml(line) + QStringLiteral("<br>\n");
+}
+
 void CHTMLSongWriter::writeLine(QStringView line)
 {
+    if (m_inNotation) {
+        closeSection(Section::Tab); // a block that never said where it ends
+        m_inNotation = false;
+    }
     if (!m_inTab) {
         while (!line.isEmpty() && isWhite(line.front()))
             line = line.sliced(1);

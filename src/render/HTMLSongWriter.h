@@ -64,6 +64,7 @@ private:
 
     void writeBody();
     void writeLine(QStringView line);
+    void writeNotationLine(QStringView line);
     void convertLine(QStringView line);
     void writeText(const HtmlToken &token, bool chordLine, Rows &rows);
     void addChord(const QString &name, Rows &rows);
@@ -96,6 +97,7 @@ private:
     CHtmlChordPictures *m_sharedPictures = nullptr;
     std::vector<Section> m_open;        // sections whose markup is open, innermost last
     bool m_inTab = false;
+    bool m_inNotation = false;
     bool m_inHighlight = false;
     QString m_highlightColour;
 };

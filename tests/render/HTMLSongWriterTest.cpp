@@ -164,6 +164,9 @@ TEST_F(HTMLSongWriterTest, SectionsNestWhateverOrderTheSongGivesThem)
         {"{soc}\n{sot}\n{eoc}\nx\n{eot}", chorusStart + tabStart + tabEnd + chorusEnd + tabStart + "x<br>\n" + tabEnd},
         // A section on a line with chords goes before the line's table.
         {"[C]x{soc}", chorusStart + chordTable("<td class=\"chord\">C</td>", "<td>x</td>") + chorusEnd},
+        // An ABC block is music as written: its [D3B3] and [G,D] are no chords.
+        {"{start_of_abc}\nK:G\n[D3B3] [G,D]|\n{end_of_abc}\nx",
+         tabStart + "K:G<br>\n[D3B3]&nbsp;[G,D]|<br>\n" + tabEnd + x},
     };
     options.htmlchords = 0;
     for (const auto &c : cases)
