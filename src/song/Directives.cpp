@@ -105,6 +105,23 @@ QString getSelectedDirective(QStringView text, QStringView name, const COptions 
         if (!value.isEmpty())
             return value;
     }
+    // "{capo-!piano: 2}": for every user and instrument but the piano.
+    const QString negated = u'{' + name.toString() + QStringLiteral("-!");
+    for (qsizetype at = text.indexOf(negated, 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(negated, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype start = at + negated.size();
+        qsizetype end = start;
+        while (end < text.size() && !QStringView(u":} \t\r\n").contains(text[end]))
+            ++end;
+        const QStringView selector = text.sliced(start, end - start);
+        const bool own = selector.compare(options.currentuser, Qt::CaseInsensitive) == 0
+                         || selector.compare(options.instrument, Qt::CaseInsensitive) == 0;
+        if (selector.isEmpty() || own)
+            continue;
+        const QString value = getDirective(text, text.sliced(at + 1, end - at - 1));
+        if (!value.isEmpty())
+            return value;
+    }
     return getDirective(text, name);
 }
 

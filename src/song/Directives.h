@@ -37,7 +37,8 @@ qsizetype directiveEnd(QStringView text, qsizetype at);
 QString getDirective(QStringView text, QStringView name);
 
 // The value for the current user (name + "-" + currentuser), else for the
-// current instrument (name + "-" + instrument), else the plain directive.
+// current instrument (name + "-" + instrument), else the first negated one
+// that excludes neither (name + "-!" + selector), else the plain directive.
 QString getSelectedDirective(QStringView text, QStringView name, const COptions &options);
 
 // The text with the value of the first such directive replaced by `value`;

@@ -51,6 +51,30 @@ TEST(DirectivesTest, SelectedDirectivePrefersUserThenInstrument)
     }
 }
 
+TEST(DirectivesTest, ANegatedSelectorServesEveryoneButItsOwn)
+{
+    // {capo-!piano: 2} was once never read: the piano kept the plain capo,
+    // and so did everybody else.
+    const QString text = QStringLiteral("{capo: 1}\r\n{capo-!Piano: 2}\r\n{capo-ukulele: 3}");
+    const struct {
+        const char *user;
+        const char *instrument;
+        const char *expected;
+    } cases[] = {
+        {"", "guitar", "2"},
+        {"", "piano", "1"},
+        {"piano", "guitar", "1"},
+        {"", "ukulele", "3"}, // a positive selector still comes first
+        {"", "", "2"},
+    };
+    for (const auto &c : cases) {
+        COptions options;
+        options.currentuser = QString::fromUtf8(c.user);
+        options.instrument = QString::fromUtf8(c.instrument);
+        EXPECT_EQ(getSelectedDirective(text, u"capo", options), QString::fromUtf8(c.expected)) << c.user << c.instrument;
+    }
+}
+
 TEST(DirectivesTest, ReplacesTheValueAndKeepsTheRest)
 {
     const struct {
