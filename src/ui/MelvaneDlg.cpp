@@ -13,6 +13,9 @@
 #include "ui/SongViewDlg.h"
 #include "ui/ToolBarIcons.h"
 #include "ui/WindowPlacement.h"
+#include "ui/editor/SongEditDlg.h"
+#include "ui/editor/SongTextEdit.h"
+#include "ui/commands/EditorArea.h"
 #include "ui/commands/FindArea.h"
 #include "ui/commands/HelpArea.h"
 #include "ui/commands/SongFilesArea.h"
@@ -107,13 +110,16 @@ void CMelvaneDlg::createColumns()
     m_songList->saveEditedSong = [this] { return saveEditedSong(); };
     m_columns->addPage(CPageColumns::Left, m_songList, loadString(17), loadString(21));
 
-    // Right: the song view; the editor joins as a second page later.
+    // Right: the song view and the editor.
     m_columns->addColumn(CPageColumns::Right);
     m_rightPages = m_columns->pages(CPageColumns::Right);
     m_rightTabs = m_columns->tabs(CPageColumns::Right);
     m_view = new CSongViewDlg(m_options, m_instruments, m_chords, m_rightPages);
     m_view->isFullScreen = [this] { return m_fullScreen; };
     m_columns->addPage(CPageColumns::Right, m_view, loadString(19), loadString(23));
+    m_editor = new CSongEditDlg(m_options, m_songs, m_instruments, m_rightPages);
+    m_columns->addPage(CPageColumns::Right, m_editor, loadString(20), loadString(24));
+    connectEditor();
 
     connect(m_leftTabs, &QTabBar::currentChanged, this, &CMelvaneDlg::leftPageChanged);
     connect(m_rightTabs, &QTabBar::currentChanged, this, &CMelvaneDlg::rightPageChanged);
@@ -122,7 +128,11 @@ void CMelvaneDlg::createColumns()
     // Direct: the view lets go before a rescan inside the pane destroys its
     // song. Afterwards a new song may sit at the old address, and the view
     // would take it for the same song, keeping its capo.
-    connect(m_songList, &CSongListDlg::rescanning, this, [this] { m_view->setSong(nullptr); });
+    connect(m_songList, &CSongListDlg::rescanning, this, [this] {
+        m_view->setSong(nullptr);
+        // The pane asked to save first, so nothing unsaved goes here.
+        m_editor->setSong(nullptr);
+    });
     connect(m_songList, &CSongListDlg::selectionChanged, this, &CMelvaneDlg::listSelectionChanged);
     connect(m_songList, &CSongListDlg::mainWindowCommand, this, &CMelvaneDlg::onCommand, Qt::QueuedConnection);
     connect(m_view, &CSongViewDlg::commandRequested, this, &CMelvaneDlg::onCommand);
@@ -135,9 +145,40 @@ void CMelvaneDlg::createColumns()
     m_songList->refill();
 }
 
+void CMelvaneDlg::connectEditor()
+{
+    connect(m_editor->textEdit(), &CSongTextEdit::commandRequested, this, &CMelvaneDlg::onCommand);
+    // The editor's own writes are no change from outside.
+    connect(m_editor, &CSongEditDlg::aboutToSave, m_songList, &CSongListDlg::stopDirectoryWatch);
+    connect(m_editor, &CSongEditDlg::saveFinished, this, &CMelvaneDlg::editedSongSaved);
+}
+
+void CMelvaneDlg::editedSongSaved(CSong *song, bool written)
+{
+    QTimer::singleShot(0, m_songList, &CSongListDlg::startDirectoryWatch);
+    if (!written)
+        return;
+    if (isCollectionSong(song))
+        m_songList->songWritten(*song);
+    else
+        QMetaObject::invokeMethod(this, &CMelvaneDlg::onRefreshSongs, Qt::QueuedConnection);
+    if (m_view->currentSong() == song)
+        m_view->relayout();
+}
+
+bool CMelvaneDlg::isCollectionSong(const CSong *song) const
+{
+    for (int i = 0; i < m_songs.getCount(); ++i) {
+        if (&m_songs.getSong(i) == song)
+            return true;
+    }
+    return false;
+}
+
 void CMelvaneDlg::createCommandAreas(QMenu *transposeMenu, QMenu *capoMenu)
 {
     registerWindowCommands();
+    new CEditorArea(*this, m_router, this);
     new CSongFilesArea(*this, m_router, this);
     m_viewArea = new CViewArea(*this, m_router, this);
     m_transpose = new CTransposeArea(*this, m_router, this);
@@ -170,6 +211,7 @@ void CMelvaneDlg::registerWindowCommands()
                      selectPage(RightTabs, 0);
                      m_view->focusCanvas();
                  }});
+    m_router.add(ID_PAGE_EDIT, {.run = [this](int) { selectPage(RightTabs, 1); }});
 }
 
 // ---- placement ---------------------------------------------------------------
@@ -238,13 +280,16 @@ bool CMelvaneDlg::eventFilter(QObject *watched, QEvent *event)
 
 void CMelvaneDlg::done(int result)
 {
-    saveEditedSong();
+    // Text that could not be saved keeps the window open.
+    if (!saveEditedSong())
+        return;
     storePlacement();
     m_find->closeFindDialog();
     MV_TRACE("Destroying CMelvaneDlg");
     // The song list and the view point into the collection, which the
     // application clears once the window is gone.
     m_view->setSong(nullptr);
+    m_editor->setSong(nullptr);
     QDialog::done(result);
 }
 
@@ -275,8 +320,21 @@ void CMelvaneDlg::leftPageChanged(int index)
 
 void CMelvaneDlg::rightPageChanged(int index)
 {
-    // A PDF is never edited; until the editor exists the view is the only page.
-    m_rightPages->setCurrentIndex(index);
+    if (index == 1 && m_view->currentSong() && !CSongEditDlg::editableSong(m_view->currentSong())) {
+        // A PDF is never edited.
+        m_rightTabs->setCurrentIndex(0);
+        return;
+    }
+    if (index == 0) {
+        // Unsaved text shows in the view, still unsaved.
+        m_editor->storeUnsavedText();
+        m_rightPages->setCurrentIndex(0);
+        m_view->relayout();
+        return;
+    }
+    m_rightPages->setCurrentIndex(1);
+    m_editor->reloadIfStale();
+    m_editor->textEdit()->setFocus();
 }
 
 void CMelvaneDlg::showSongsPage()
@@ -297,6 +355,7 @@ void CMelvaneDlg::toggleSongList()
     } else {
         const int steps = m_view->getTransposition();
         m_view->setSong(nullptr);
+        m_editor->setSong(nullptr);
         m_columns->showLeft();
         selectPage(LeftTabs, m_leftTabs->currentIndex());
         // After the song list's own selection has arrived.
@@ -329,6 +388,9 @@ void CMelvaneDlg::toggleFullScreen()
 
 void CMelvaneDlg::onSongSelected(int index, int focusTarget)
 {
+    const bool editorShown = editorVisible();
+    // Unsaved text is offered for saving first; kept text keeps its song.
+    const bool editorFree = m_editor->setSong(nullptr);
     if (index >= 0 && index < m_songs.getCount() && !m_songs.getSong(index).isDeleted()) {
         CSong &song = m_songs.getSong(index);
         MV_TRACE("OnSelSong %d %s", index, qPrintable(song.getTitle()));
@@ -338,6 +400,8 @@ void CMelvaneDlg::onSongSelected(int index, int focusTarget)
         if (m_view->getTransposition() != 0)
             m_view->setTransposition(0);
         setWindowTitle(captionFor(song));
+        if (editorFree)
+            m_editor->setSong(&song);
         if (song.isPdf())
             selectPage(RightTabs, 0);
     } else {
@@ -346,7 +410,9 @@ void CMelvaneDlg::onSongSelected(int index, int focusTarget)
         setWindowTitle(QStringLiteral("Melvane"));
     }
     updateCommandStates();
-    if (focusTarget == 1 && m_songListShown)
+    if (editorShown && editorVisible())
+        m_editor->textEdit()->setFocus();
+    else if (focusTarget == 1 && m_songListShown)
         m_songList->listView()->setFocus();
     else
         m_view->focusCanvas();
@@ -389,18 +455,30 @@ void CMelvaneDlg::listSelectionChanged()
 void CMelvaneDlg::onRefreshSongs()
 {
     MV_TRACE("OnRefreshSongs");
+    // A change seen while the save question is open is scanned after it.
+    if (m_editor->isAsking()) {
+        QTimer::singleShot(500, this, &CMelvaneDlg::onRefreshSongs);
+        return;
+    }
     refreshSongList();
 }
 
 void CMelvaneDlg::refreshSongList()
 {
+    // A rescan destroys every song: unsaved text is saved or dropped first.
+    if (!saveEditedSong())
+        return;
     m_view->setSong(nullptr);
+    m_editor->setSong(nullptr);
     m_songList->refresh();
 }
 
 bool CMelvaneDlg::saveEditedSong()
 {
-    return true;
+    if (m_editor->isAsking())
+        return false;
+    m_editor->askSaveIfModified();
+    return !m_editor->isModified();
 }
 
 CSong *CMelvaneDlg::shownTextSong() const
@@ -417,6 +495,11 @@ bool CMelvaneDlg::isSongsPageCurrent() const
 bool CMelvaneDlg::viewVisible() const
 {
     return m_view->isVisibleTo(this) && m_rightPages->currentWidget() == m_view;
+}
+
+bool CMelvaneDlg::editorVisible() const
+{
+    return m_editor->isVisibleTo(this) && m_rightPages->currentWidget() == m_editor;
 }
 
 bool CMelvaneDlg::songKeysApply() const
