@@ -1,4 +1,5 @@
 #include "ui/SongEditorFixture.h"
+#include "ui/FindDlg.h"
 #include "ui/editor/EditText.h"
 
 #include <QApplication>
@@ -258,4 +259,50 @@ TEST(EditText, WordWithChord)
         const EditRange range = wordWithChord(c.text, c.position);
         EXPECT_EQ(c.text.mid(range.start, range.end - range.start), c.word) << c.text.toStdString();
     }
+}
+
+TEST_F(SongEditorCommandsTest, TransposeCommandsRewriteTheSelectedChords)
+{
+    const struct {
+        int command;
+        QString text;
+        QString result;
+    } cases[] = {
+        // Without a choice the new key's own accidentals: Bb and Ab are flat keys.
+        {ID_TRANSPOSE_UP, "[G]x [A]y", "[G]x [Bb]y"},
+        {ID_TRANSPOSE_DOWN, "[G]x [A]y", "[G]x [Ab]y"},
+        {ID_ALL_FLATS, "[G]x [A#]y", "[G]x [Bb]y"},
+        {ID_ALL_SHARPS, "[G]x [Bb]y", "[G]x [A#]y"},
+        {ID_TRANSPOSE_FIRST + 4, "[G]x [A]y", "[G]x [B]y"}, // the item +2
+    };
+    for (const auto &c : cases) {
+        run(c.text, 5, int(c.text.size()), c.command);
+        EXPECT_EQ(editor().text(), c.result) << c.command;
+    }
+    // Without a selection the view's commands wait for the View page.
+    textEdit().setPlainText("[A]");
+    EXPECT_FALSE(enabled(ID_TRANSPOSE_UP));
+}
+
+TEST_F(SongEditorCommandsTest, FindAndReplaceStayInTheEditorsText)
+{
+    textEdit().setPlainText("One two one");
+    window->onCommand(ID_EDIT_FIND);
+    CFindDlg *find = window->findDialog();
+    ASSERT_NE(find, nullptr);
+    find->setText("one");
+    find->setReplacement("1");
+    // Past the last find the search starts over.
+    const QString finds[] = {"One", "one", "One"};
+    for (const QString &expected : finds) {
+        emit find->findNext();
+        EXPECT_EQ(selected(), expected);
+    }
+    find->setMatchCase(true);
+    emit find->replace();
+    EXPECT_EQ(editor().text(), "One two 1") << "the next find with the case matched";
+    find->setMatchCase(false);
+    emit find->replaceAll();
+    EXPECT_EQ(editor().text(), "1 two 1");
+    EXPECT_FALSE(find->isVisible());
 }
