@@ -1,10 +1,13 @@
 #include "ui/SongEditorFixture.h"
 #include "ui/FindDlg.h"
+#include "ui/editor/ChordProHighlighter.h"
 #include "ui/editor/EditText.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QTextBlock>
+#include <QTextLayout>
 
 namespace {
 
@@ -305,4 +308,29 @@ TEST_F(SongEditorCommandsTest, FindAndReplaceStayInTheEditorsText)
     emit find->replaceAll();
     EXPECT_EQ(editor().text(), "1 two 1");
     EXPECT_FALSE(find->isVisible());
+}
+
+TEST_F(SongEditorCommandsTest, HighlightingColoursWithoutTouchingTheText)
+{
+    const QString text = "{title: T}\n[G]la {c: Chorus}\n# remark [x]\n{soc}\n{start_of_abc}\n[D3B3]\n{end_of_abc}\n[C]";
+    textEdit().setPlainText(text);
+    editor().highlighter()->rehighlight();
+    // The format at a column of a line, as the highlighter left it.
+    const auto formatAt = [this](int line, int column) {
+        const QTextBlock block = textEdit().document()->findBlockByNumber(line);
+        for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+            if (column >= range.start && column < range.start + range.length)
+                return range.format;
+        }
+        return QTextCharFormat();
+    };
+    const QColor chord = QColor(0, 0, 255);
+    EXPECT_EQ(formatAt(1, 1).foreground().color(), chord);
+    EXPECT_EQ(formatAt(1, 8).background().color(), QColor(Qt::black)) << "comment";
+    EXPECT_EQ(formatAt(0, 2).fontWeight(), QFont::Bold) << "directive";
+    EXPECT_EQ(formatAt(3, 1).background().color(), QColor(Qt::yellow)) << "section";
+    EXPECT_TRUE(formatAt(2, 10).fontItalic()) << "a remark's bracket is no chord";
+    EXPECT_NE(formatAt(5, 1).foreground().color(), chord) << "ABC brackets are no chords";
+    EXPECT_EQ(formatAt(7, 1).foreground().color(), chord) << "chords again after the block";
+    EXPECT_EQ(editor().text(), text);
 }

@@ -10,6 +10,7 @@
 #include "settings/Options.h"
 #include "song/Song.h"
 #include "song/TabConversion.h"
+#include "ui/editor/ChordProHighlighter.h"
 #include "ui/editor/EditText.h"
 #include "ui/editor/SongTextEdit.h"
 
@@ -47,6 +48,7 @@ CSongEditDlg::CSongEditDlg(COptions &options, CSongs &songs, CInstruments &instr
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_edit);
+    m_highlighter = new CChordProHighlighter(m_options, m_edit->document());
     m_edit->acceptsDrops = [this] { return !m_asking; };
     askFileName = [this] {
         return QFileDialog::getSaveFileName(this, QString(), m_options.sourcedir, QString(), nullptr,

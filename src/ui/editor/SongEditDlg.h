@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class CChordProHighlighter;
 class CInstruments;
 class COptions;
 class CSong;
@@ -90,6 +91,7 @@ public:
     int replaceAll(const QString &needle, const QString &replacement, bool matchCase);
 
     CSongTextEdit *textEdit() const { return m_edit; }
+    CChordProHighlighter *highlighter() const { return m_highlighter; }
     // The file name for a new song; empty when the user cancelled. The
     // window asks with a file dialog; tests answer themselves.
     std::function<QString()> askFileName;
@@ -110,6 +112,7 @@ private:
     CSongs &m_songs;
     CInstruments &m_instruments;
     CSongTextEdit *m_edit;
+    CChordProHighlighter *m_highlighter;
     CSong *m_song = nullptr;
     int m_playlistIndex = -1;
     bool m_asking = false;
