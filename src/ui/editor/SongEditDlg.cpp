@@ -11,12 +11,14 @@
 #include "song/Song.h"
 #include "song/TabConversion.h"
 #include "ui/editor/ChordProHighlighter.h"
+#include "ui/editor/EditRecovery.h"
 #include "ui/editor/EditText.h"
 #include "ui/editor/SongTextEdit.h"
 
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -49,6 +51,24 @@ CSongEditDlg::CSongEditDlg(COptions &options, CSongs &songs, CInstruments &instr
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_edit);
     m_highlighter = new CChordProHighlighter(m_options, m_edit->document());
+    m_recoveryTimer = new QTimer(this);
+    m_recoveryTimer->setSingleShot(true);
+    m_recoveryTimer->setInterval(3000);
+    connect(m_recoveryTimer, &QTimer::timeout, this, &CSongEditDlg::keepUnsavedText);
+    connect(m_edit->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (isModified() && !m_recoveryTimer->isActive())
+            m_recoveryTimer->start();
+    });
+    // Saved, dropped or undone: nothing left to recover. Only a file this
+    // session wrote goes; one a lost session left waits to be offered back.
+    connect(m_edit->document(), &QTextDocument::modificationChanged, this, [this](bool modified) {
+        if (modified)
+            return;
+        m_recoveryTimer->stop();
+        if (m_keepsRecovery)
+            CEditRecovery::remove();
+        m_keepsRecovery = false;
+    });
     m_edit->acceptsDrops = [this] { return !m_asking; };
     askFileName = [this] {
         return QFileDialog::getSaveFileName(this, QString(), m_options.sourcedir, QString(), nullptr,
@@ -133,6 +153,24 @@ void CSongEditDlg::reloadIfStale()
     QTextCursor cursor = m_edit->textCursor();
     cursor.setPosition(std::min(caret, int(m_edit->text().size())));
     m_edit->setTextCursor(cursor);
+}
+
+void CSongEditDlg::keepUnsavedText()
+{
+    if (isModified() && CEditRecovery::write({m_song->getPath(), m_song->getTitle(), m_edit->text()}))
+        m_keepsRecovery = true;
+}
+
+void CSongEditDlg::restoreText(const QString &text)
+{
+    m_edit->replaceRange(0, int(m_edit->text().size()), text, false);
+    // The lost session's file now stands for these edits.
+    m_keepsRecovery = true;
+}
+
+void CSongEditDlg::setRecoveryDelay(int milliseconds)
+{
+    m_recoveryTimer->setInterval(milliseconds);
 }
 
 QString CSongEditDlg::songText() const
@@ -252,6 +290,8 @@ void CSongEditDlg::replaceSelectionOrAll(const QString &text, bool select)
         m_edit->replaceRange(cursor.selectionStart(), cursor.selectionEnd(), text, select);
     else
         m_edit->replaceRange(0, int(m_edit->text().size()), text, false);
+    // The lost session's file now stands for these edits.
+    m_keepsRecovery = true;
 }
 
 void CSongEditDlg::transposeText(int steps, QChar accidental)

@@ -11,6 +11,7 @@ class COptions;
 class CSong;
 class CSongs;
 class CSongTextEdit;
+class QTimer;
 
 // The song editor, the right column's Edit page: the current song's text in
 // a plain text control with the song commands around it. It never loses an
@@ -90,6 +91,12 @@ public:
     // Replaces every occurrence; the number replaced.
     int replaceAll(const QString &needle, const QString &replacement, bool matchCase);
 
+    // Puts recovered text of a lost session in place of the song's, as
+    // unsaved edits.
+    void restoreText(const QString &text);
+    // How long after an edit the unsaved text is kept in the recovery file.
+    void setRecoveryDelay(int milliseconds);
+
     CSongTextEdit *textEdit() const { return m_edit; }
     CChordProHighlighter *highlighter() const { return m_highlighter; }
     // The file name for a new song; empty when the user cancelled. The
@@ -107,12 +114,15 @@ private:
     bool writeNote();
     // The edit text as the song holds it: CR LF breaks.
     QString songText() const;
+    void keepUnsavedText();
 
     COptions &m_options;
     CSongs &m_songs;
     CInstruments &m_instruments;
     CSongTextEdit *m_edit;
     CChordProHighlighter *m_highlighter;
+    QTimer *m_recoveryTimer;
+    bool m_keepsRecovery = false; // the recovery file holds this session's text
     CSong *m_song = nullptr;
     int m_playlistIndex = -1;
     bool m_asking = false;
