@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -333,4 +334,55 @@ TEST_F(SongEditorCommandsTest, HighlightingColoursWithoutTouchingTheText)
     EXPECT_NE(formatAt(5, 1).foreground().color(), chord) << "ABC brackets are no chords";
     EXPECT_EQ(formatAt(7, 1).foreground().color(), chord) << "chords again after the block";
     EXPECT_EQ(editor().text(), text);
+}
+
+TEST_F(SongEditorCommandsTest, ImagesAreCopiedBesideTheSongAndLinked)
+{
+    const QString picture = home.writeFile("Pictures/cover art.png", "new picture");
+    home.writeFile("Songs/cover art.png", "old picture");
+    editor().askImageFile = [&picture] { return picture; };
+    run("x", 1, 1, ID_TEMPLATE_IMAGE);
+    EXPECT_EQ(readAll(options.sourcedir + "/cover art.png"), "new picture");
+    EXPECT_EQ(editor().text(), "x\n{image: src=\"cover art.png\"}\n");
+    EXPECT_EQ(caret(), int(editor().text().size()));
+
+    // Cancelled: nothing happens.
+    editor().askImageFile = [] { return QString(); };
+    run("x", 1, 1, ID_TEMPLATE_IMAGE);
+    EXPECT_EQ(editor().text(), "x");
+}
+
+namespace {
+
+// A drag from outside that enters the editor and drops at `point`.
+void dropOn(QWidget *viewport, QPoint point, QMimeData *mime)
+{
+    QDragEnterEvent enter(point, Qt::CopyAction, mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(point, Qt::CopyAction, mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(viewport, &move);
+    QDropEvent drop(QPointF(point), Qt::CopyAction, mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(viewport, &drop);
+}
+
+} // namespace
+
+TEST_F(SongEditorCommandsTest, DropsInsertFileLinksAndText)
+{
+    textEdit().setPlainText("ab");
+    setSelection(1, 1);
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile("/music/my song.mp3")});
+    dropOn(textEdit().viewport(), QPoint(300, 200), &files);
+    EXPECT_EQ(editor().text(), "afile:///music/my%20song.mp3\nb") << "at the caret, not the pointer";
+
+    // Text from another program lands at the pointer, selected.
+    textEdit().setPlainText("ab");
+    QTextCursor before = textEdit().textCursor();
+    before.setPosition(1);
+    QMimeData text;
+    text.setText("[C]");
+    dropOn(textEdit().viewport(), textEdit().cursorRect(before).center(), &text);
+    EXPECT_EQ(editor().text(), "a[C]b");
+    EXPECT_EQ(selected(), "[C]");
 }

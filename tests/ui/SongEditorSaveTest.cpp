@@ -1,5 +1,6 @@
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
+#include "playlists/PlayList.h"
 #include "song/Song.h"
 #include "ui/SongEditorFixture.h"
 #include "ui/SongListDlg.h"
@@ -236,4 +237,24 @@ TEST_F(SongEditorTest, EditCommandsFollowTheEditorAndItsSelection)
     window->onCommand(ID_PAGE_SONGS);
     for (const int id : {ID_EDIT_PASTE, ID_EDIT_SELECT_ALL, ID_TEMPLATE_CHORD})
         EXPECT_FALSE(enabled(id)) << id;
+}
+
+TEST_F(SongEditorTest, ANoteOfAPlaylistIsSavedIntoItsPlaylist)
+{
+    start();
+    CPlayList &gig = songs.playlists().create("Gig");
+    CSong note(options);
+    note.setNote(true);
+    note.setText("Tune up");
+    ASSERT_TRUE(gig.addSong(note));
+    ASSERT_TRUE(gig.save());
+    options.curplaylist = "Gig";
+
+    CSong entry = gig.getEntry(0);
+    window->onCommand(ID_PAGE_EDIT);
+    ASSERT_TRUE(editor().setSong(&entry, 0));
+    typeAtEnd(" first");
+    EXPECT_TRUE(editor().save());
+    EXPECT_EQ(readAll(options.sourcedir + "/Gig.lst"), "Gig\r\n#Tune up first\r\n");
+    editor().setSong(nullptr);
 }

@@ -2,16 +2,12 @@
 
 #include "CommandIds.h"
 #include "platform/Trace.h"
-#include "song/Song.h"
 #include "ui/CommandRouter.h"
 #include "ui/commands/CommandContext.h"
 #include "ui/editor/SongEditDlg.h"
 #include "ui/editor/SongTextEdit.h"
 
 #include <QClipboard>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 
 namespace {
@@ -130,31 +126,9 @@ void CEditorArea::insertTemplate(int id)
     m_editor->insertTemplate(templ.text, templ.split);
 }
 
-// Copies a picture beside the song and links it with an {image} line.
 void CEditorArea::insertImage()
 {
-    const QString picture = QFileDialog::getOpenFileName(
-        m_context.mainWindow(), QString(), QString(),
-        QStringLiteral("Images (*.jpg *.jpeg *.png);;All Files (*)"));
-    if (picture.isEmpty())
-        return;
-    MV_TRACE("selected image %s", qPrintable(picture));
-    const CSong *song = m_editor->song();
-    if (!song || song->isPdf() || song->isNote() || song->getPath().isEmpty())
-        return;
-    const QString name = QFileInfo(picture).fileName();
-    const QString target = QFileInfo(song->getPath()).absolutePath() + u'/' + name;
-    if (QFileInfo(picture).absoluteFilePath() != QFileInfo(target).absoluteFilePath()) {
-        // A picture of that name is replaced only by a complete copy.
-        const QString part = target + QStringLiteral(".part");
-        QFile::remove(part);
-        if (!QFile::copy(picture, part) || (QFile::exists(target) && !QFile::remove(target))
-            || !QFile::rename(part, target)) {
-            MV_TRACE("Can't copy %s to %s", qPrintable(picture), qPrintable(target));
-            QFile::remove(part);
-            return;
-        }
-    }
-    const QString line = QStringLiteral("\n{image: src=\"%1\"}\n").arg(name);
-    m_editor->insertTemplate(line, int(line.size()));
+    const QString picture = m_editor->askImageFile();
+    if (!picture.isEmpty())
+        m_editor->insertImage(picture);
 }

@@ -16,7 +16,9 @@
 #include "ui/editor/SongTextEdit.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -73,6 +75,10 @@ CSongEditDlg::CSongEditDlg(COptions &options, CSongs &songs, CInstruments &instr
     askFileName = [this] {
         return QFileDialog::getSaveFileName(this, QString(), m_options.sourcedir, QString(), nullptr,
                                             QFileDialog::DontResolveSymlinks);
+    };
+    askImageFile = [this] {
+        return QFileDialog::getOpenFileName(this, QString(), QString(),
+                                            tr("Images (*.jpg *.jpeg *.png);;All Files (*)"));
     };
     applyEditFont();
     setEnabled(false);
@@ -292,6 +298,28 @@ void CSongEditDlg::replaceSelectionOrAll(const QString &text, bool select)
         m_edit->replaceRange(0, int(m_edit->text().size()), text, false);
     // The lost session's file now stands for these edits.
     m_keepsRecovery = true;
+}
+
+void CSongEditDlg::insertImage(const QString &picture)
+{
+    MV_TRACE("selected image %s", qPrintable(picture));
+    if (!m_song || m_song->isNote() || m_song->getPath().isEmpty())
+        return;
+    const QString name = QFileInfo(picture).fileName();
+    const QString target = QFileInfo(m_song->getPath()).absolutePath() + u'/' + name;
+    if (QFileInfo(picture).absoluteFilePath() != QFileInfo(target).absoluteFilePath()) {
+        // A picture of that name is replaced only by a complete copy.
+        const QString part = target + QStringLiteral(".part");
+        QFile::remove(part);
+        if (!QFile::copy(picture, part) || (QFile::exists(target) && !QFile::remove(target))
+            || !QFile::rename(part, target)) {
+            MV_TRACE("Can't copy %s to %s", qPrintable(picture), qPrintable(target));
+            QFile::remove(part);
+            return;
+        }
+    }
+    const QString line = QStringLiteral("\n{image: src=\"") + name + QStringLiteral("\"}\n");
+    insertTemplate(line, int(line.size()));
 }
 
 void CSongEditDlg::transposeText(int steps, QChar accidental)

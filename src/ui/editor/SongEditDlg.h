@@ -69,6 +69,10 @@ public:
     QString tabStaffTemplate() const;
     // 0: "[]"; n: chord n - 1 of the Chords submenu, caret after it.
     void insertChordItem(int item);
+    // Copies `picture` beside the song (replacing one of that name) and
+    // links it with an {image} line at the caret. Not for a PDF, a note or
+    // a song without a file.
+    void insertImage(const QString &picture);
     // Transposes the chords of the selection, or of the whole text.
     void transposeText(int steps, QChar accidental);
     // Rewrites the selection, or the whole text, from tab notation.
@@ -102,6 +106,8 @@ public:
     // The file name for a new song; empty when the user cancelled. The
     // window asks with a file dialog; tests answer themselves.
     std::function<QString()> askFileName;
+    // The picture for {image}; empty when the user cancelled.
+    std::function<QString()> askImageFile;
 
 signals:
     // Around the writing of a file: the directory watch pauses.
