@@ -160,6 +160,14 @@ TEST_F(SongEditorCommandsTest, ChordItemsOfTheContextMenu)
     window->onCommand(ID_CHORD_ITEM_FIRST);
     EXPECT_EQ(editor().text(), "[C][][g]a [C]b [Am]c [C]d");
     EXPECT_EQ(caret(), 4);
+
+    // The menu's items run as the window's commands.
+    setSelection(0, 3);
+    for (QAction *action : menu->actions()) {
+        if (action->text() == QString::fromUtf16(commandText(ID_TEMPLATE_COMMENT)))
+            action->trigger();
+    }
+    EXPECT_EQ(editor().text(), "{c:C}[][g]a [C]b [Am]c [C]d");
 }
 
 TEST_F(SongEditorCommandsTest, ContextMenuItemsFollowTheText)

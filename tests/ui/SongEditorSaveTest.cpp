@@ -258,3 +258,30 @@ TEST_F(SongEditorTest, ANoteOfAPlaylistIsSavedIntoItsPlaylist)
     EXPECT_EQ(readAll(options.sourcedir + "/Gig.lst"), "Gig\r\n#Tune up first\r\n");
     editor().setSong(nullptr);
 }
+
+// Closing the window after a failed save lost the edits with the window.
+TEST_F(SongEditorTest, AFailedSaveKeepsTheWindowAndTheEdits)
+{
+    const QString path = addSong("Amazing.pro", amazing);
+    start();
+    edit("Amazing");
+    typeAtEnd("x");
+    // A folder where the file was: nothing can be written there.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkdir(path));
+    {
+        RecordingUserPrompt prompt;
+        prompt.answers = {UserPrompt::Answer::Yes};
+        window->close();
+        ASSERT_EQ(prompt.texts.size(), 2) << "the question, then the failure";
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(editor().isModified());
+        EXPECT_TRUE(editor().text().endsWith("x"));
+    }
+    ASSERT_TRUE(QDir().rmdir(path));
+    RecordingUserPrompt prompt;
+    prompt.answers = {UserPrompt::Answer::Yes};
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(readAll(path), amazing + "x") << "the breaks the song was read with";
+}
