@@ -285,3 +285,16 @@ TEST_F(SongEditorTest, AFailedSaveKeepsTheWindowAndTheEdits)
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(readAll(path), amazing + "x") << "the breaks the song was read with";
 }
+
+TEST_F(SongEditorTest, TheCapoPopupWaitsForUnsavedText)
+{
+    addSong("Amazing.pro", amazing);
+    start();
+    edit("Amazing");
+    window->onCommand(ID_PAGE_VIEW);
+    EXPECT_TRUE(enabled(ID_CAPO_POPUP));
+    window->onCommand(ID_PAGE_EDIT);
+    typeAtEnd("x");
+    window->onCommand(ID_PAGE_VIEW);
+    EXPECT_FALSE(enabled(ID_CAPO_POPUP));
+}

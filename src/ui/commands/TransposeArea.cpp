@@ -93,7 +93,10 @@ void CTransposeArea::registerCapoCommands(CCommandRouter &router)
                     {.run = [this](int id) { setCapo(id - capoBase); },
                      .enabled = whenSongShown,
                      .checked = [capoIs](int id) { return capoIs(id - capoBase); }});
-    router.add(ID_CAPO_POPUP, {.run = [this](int) { showCapoPopup(); }, .enabled = whenSongShown});
+    // The popup waits while the editor holds unsaved text of the song.
+    router.add(ID_CAPO_POPUP, {.run = [this](int) { showCapoPopup(); }, .enabled = [this, whenSongShown](int id) {
+                                   return whenSongShown(id) && !m_context.songEditor()->isModified();
+                               }});
 }
 
 void CTransposeArea::registerSongCommands(CCommandRouter &router)
