@@ -64,6 +64,8 @@ TEST_F(SongEditorTest, SaveWritesTheEditInTheFilesOwnLineBreaks)
         EXPECT_EQ(readAll(options.sourcedir + '/' + c.file), c.saved) << c.file;
         EXPECT_FALSE(editor().isModified());
         EXPECT_FALSE(enabled(ID_FILE_SAVE));
+        settle();
+        EXPECT_TRUE(textEdit().document()->isUndoAvailable()) << "saving keeps the undo history";
     }
 }
 
