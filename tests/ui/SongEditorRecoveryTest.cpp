@@ -116,3 +116,18 @@ TEST_F(SongEditorTest, SavingOrDroppingTheEditsRemovesTheRecoveryFile)
     EXPECT_EQ(prompt.texts.size(), 1);
     EXPECT_FALSE(QFileInfo::exists(CEditRecovery::filePath()));
 }
+
+TEST_F(SongEditorTest, RecoveredTextOfAGoneFileAsksForANameWhenSaved)
+{
+    CEditRecovery::write({options.sourcedir + "/Gone.pro", "Gone", "{title:Gone}\n[C]still here"});
+    RecordingUserPrompt prompt;
+    prompt.answers = {UserPrompt::Answer::Yes};
+    start();
+    settle();
+    EXPECT_EQ(editor().text(), "{title:Gone}\n[C]still here");
+    EXPECT_TRUE(editor().isModified());
+    editor().askFileName = [this] { return options.sourcedir + "/Found"; };
+    window->onCommand(ID_FILE_SAVE);
+    EXPECT_EQ(readAll(options.sourcedir + "/Found.pro"), "{title:Gone}\n[C]still here");
+    EXPECT_FALSE(QFileInfo::exists(CEditRecovery::filePath()));
+}
