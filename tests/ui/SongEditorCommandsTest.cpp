@@ -394,3 +394,12 @@ TEST_F(SongEditorCommandsTest, DropsInsertFileLinksAndText)
     EXPECT_EQ(editor().text(), "a[C]b");
     EXPECT_EQ(selected(), "[C]");
 }
+
+TEST_F(SongEditorCommandsTest, ConvertTabTurnsChordLinesIntoBracketChords)
+{
+    run("G     C\nla la la\n", 0, 0, ID_CONVERT_TAB);
+    EXPECT_EQ(editor().text(), "[G]la la [C]la\n");
+    // A selection without its line break keeps the next line where it was.
+    run("x\nG\nla\nnext", 2, 6, ID_CONVERT_TAB);
+    EXPECT_EQ(editor().text(), "x\n[G]la\nnext");
+}
