@@ -166,8 +166,11 @@ void CMelvaneDlg::editedSongSaved(CSong *song, bool written)
         m_songList->songWritten(*song);
     else
         QMetaObject::invokeMethod(this, &CMelvaneDlg::onRefreshSongs, Qt::QueuedConnection);
-    if (m_view->currentSong() == song)
+    if (m_view->currentSong() == song) {
         m_view->relayout();
+        // A new title or playing time shows in the caption.
+        setWindowTitle(captionFor(*song));
+    }
 }
 
 void CMelvaneDlg::offerRecoveredEdit()

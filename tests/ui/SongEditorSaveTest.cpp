@@ -138,6 +138,12 @@ TEST_F(SongEditorTest, TheViewShowsUnsavedTextAfterLeavingTheEditPage)
     window->onCommand(ID_PAGE_EDIT);
     window->onCommand(ID_FILE_SAVE);
     EXPECT_EQ(readAll(path), amazing + "[Em]new line");
+
+    // A new title shows in the caption once saved.
+    setSelection(7, 14);
+    QTest::keyClicks(&textEdit(), "Grace");
+    window->onCommand(ID_FILE_SAVE);
+    EXPECT_TRUE(window->windowTitle().startsWith("Grace - ")) << window->windowTitle().toStdString();
 }
 
 // A rescan or a song switch that arrived while the save question was open
