@@ -403,3 +403,13 @@ TEST_F(SongEditorCommandsTest, ConvertTabTurnsChordLinesIntoBracketChords)
     run("x\nG\nla\nnext", 2, 6, ID_CONVERT_TAB);
     EXPECT_EQ(editor().text(), "x\n[G]la\nnext");
 }
+
+TEST_F(SongEditorCommandsTest, TemplateKeysWorkInTheEditor)
+{
+    textEdit().setPlainText("");
+    QTest::keyClick(&textEdit(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(editor().text().startsWith("{sog}")) << editor().text().toStdString();
+    textEdit().setPlainText("");
+    QTest::keyClick(&textEdit(), Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(editor().text(), "{c:}");
+}
