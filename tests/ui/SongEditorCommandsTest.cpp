@@ -1,5 +1,5 @@
-#include "ui/SongEditorFixture.h"
 #include "ui/FindDlg.h"
+#include "ui/SongEditorFixture.h"
 #include "ui/editor/ChordProHighlighter.h"
 #include "ui/editor/EditText.h"
 
