@@ -9,6 +9,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 
 namespace {
 
@@ -49,10 +50,17 @@ void CEditorArea::registerEditCommands(CCommandRouter &router)
                              .enabled = [this, edit](int) {
                                  return m_context.editorVisible() && edit->textCursor().hasSelection();
                              }});
+    // The rules run every few hundred milliseconds: the clipboard is asked
+    // when it changes, not each time (its owner may be slow to answer).
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    const auto clipboardChanged = [this, clipboard] {
+        const QMimeData *data = clipboard->mimeData();
+        m_clipboardHasText = data && data->hasText();
+    };
+    connect(clipboard, &QClipboard::dataChanged, this, clipboardChanged);
+    clipboardChanged();
     router.add(ID_EDIT_PASTE, {.run = [edit](int) { edit->paste(); },
-                               .enabled = [this](int) {
-                                   return editorFocused() && !QGuiApplication::clipboard()->text().isEmpty();
-                               }});
+                               .enabled = [this](int) { return editorFocused() && m_clipboardHasText; }});
     router.add(ID_EDIT_SELECT_ALL, {.run = [edit](int) {
                                         edit->selectAll();
                                         edit->ensureCursorVisible();

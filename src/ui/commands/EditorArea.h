@@ -28,4 +28,5 @@ private:
 
     CCommandContext &m_context;
     CSongEditDlg *m_editor;
+    bool m_clipboardHasText = false;
 };
