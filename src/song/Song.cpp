@@ -138,7 +138,7 @@ QString CSong::getText() const
         MV_TRACE("Can't getText for PDF");
         return QString();
     }
-    if (m_text.isEmpty() && !m_path.isEmpty()) {
+    if (m_text.isEmpty() && !m_path.isEmpty() && !m_textSet) {
         clearMetadataCaches();
         QFile file(m_path);
         if (file.open(QIODevice::ReadOnly)) {
@@ -171,6 +171,7 @@ void CSong::setText(const QString &text, bool announceTitleChange)
         m_renameListener->songTextChanged();
     if (!announceTitleChange) {
         m_text = text;
+        m_textSet = true;
         clearTitleCaches();
         return;
     }
@@ -178,6 +179,7 @@ void CSong::setText(const QString &text, bool announceTitleChange)
     const QString oldTitle = getTitle();
     const QString oldSubtitle = getSubtitle();
     m_text = text;
+    m_textSet = true;
     clearTitleCaches();
     const QString newTitle = getTitle();
     const QString newSubtitle = getSubtitle();
@@ -213,6 +215,7 @@ void CSong::reload()
 {
     invalidateCaches();
     m_text.clear();
+    m_textSet = false;
     getText();
 }
 
@@ -220,6 +223,7 @@ bool CSong::loadFromFile(const QString &externalPath)
 {
     m_path.clear();
     m_text.clear();
+    m_textSet = false;
     invalidateCaches();
     clearTitleCaches();
     m_fileTime = 0;

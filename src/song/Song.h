@@ -67,7 +67,8 @@ public:
     void setRenameListener(SongRenameListener *listener) { m_renameListener = listener; }
 
     // The text, read from the file on first use; "" for a PDF, an unreadable
-    // file or an empty one (which is read again on the next call).
+    // file or an empty one (which is read again on the next call), or the
+    // text setText gave, even an empty one.
     QString getText() const;
     // Replaces the text in memory (not the file) and clears the metadata
     // caches. With `announceTitleChange`, tells the rename listener.
@@ -244,6 +245,9 @@ private:
     QString m_category;
     mutable bool m_noTags = false;
     mutable QString m_text;
+    // The text was given by setText: an empty one is the song's text, not
+    // a file still to read.
+    bool m_textSet = false;
     mutable std::optional<LineBreak> m_lineBreak;
     QString m_playlistKey;
     bool m_isPdf = false;

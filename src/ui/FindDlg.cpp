@@ -7,16 +7,28 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CFindDlg::CFindDlg(QWidget *parent)
+CFindDlg::CFindDlg(QWidget *parent, bool withReplace)
     : QDialog(parent)
     , m_text(new QLineEdit(this))
     , m_matchCase(new QCheckBox(tr("Match &case"), this))
 {
-    setWindowTitle(tr("Find"));
+    setWindowTitle(withReplace ? tr("Replace") : tr("Find"));
     auto *form = new QFormLayout;
     form->addRow(tr("Fi&nd what:"), m_text);
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *next = buttons->addButton(tr("&Find Next"), QDialogButtonBox::AcceptRole);
+    if (withReplace) {
+        m_replacement = new QLineEdit(this);
+        form->addRow(tr("Re&place with:"), m_replacement);
+        QPushButton *one = buttons->addButton(tr("&Replace"), QDialogButtonBox::ActionRole);
+        QPushButton *all = buttons->addButton(tr("Replace &All"), QDialogButtonBox::ActionRole);
+        connect(one, &QPushButton::clicked, this, &CFindDlg::replace);
+        connect(all, &QPushButton::clicked, this, &CFindDlg::replaceAll);
+        for (QPushButton *button : {one, all}) {
+            button->setEnabled(false);
+            connect(m_text, &QLineEdit::textChanged, button, [button](const QString &t) { button->setEnabled(!t.isEmpty()); });
+        }
+    }
     buttons->addButton(QDialogButtonBox::Close);
     next->setDefault(true);
     next->setEnabled(false);
@@ -34,6 +46,17 @@ CFindDlg::CFindDlg(QWidget *parent)
 QString CFindDlg::text() const
 {
     return m_text->text();
+}
+
+QString CFindDlg::replacement() const
+{
+    return m_replacement ? m_replacement->text() : QString();
+}
+
+void CFindDlg::setReplacement(const QString &text)
+{
+    if (m_replacement)
+        m_replacement->setText(text);
 }
 
 bool CFindDlg::matchCase() const

@@ -6,19 +6,25 @@
 #include "collection/Songs.h"
 #include "platform/StringTable.h"
 #include "platform/Trace.h"
+#include "platform/UserPrompt.h"
 #include "settings/Options.h"
+#include "song/Song.h"
 #include "ui/CommandActions.h"
 #include "ui/PageColumns.h"
 #include "ui/SongListDlg.h"
 #include "ui/SongViewDlg.h"
 #include "ui/ToolBarIcons.h"
 #include "ui/WindowPlacement.h"
+#include "ui/commands/EditorArea.h"
 #include "ui/commands/ExportArea.h"
 #include "ui/commands/FindArea.h"
 #include "ui/commands/HelpArea.h"
 #include "ui/commands/SongFilesArea.h"
 #include "ui/commands/TransposeArea.h"
 #include "ui/commands/ViewArea.h"
+#include "ui/editor/EditRecovery.h"
+#include "ui/editor/SongEditDlg.h"
+#include "ui/editor/SongTextEdit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -35,6 +41,7 @@
 namespace {
 
 constexpr int inset = 5;
+constexpr int stringRestoreEdits = 33001;
 
 bool isInside(const QWidget *widget, const QWidget *container)
 {
@@ -108,13 +115,16 @@ void CMelvaneDlg::createColumns()
     m_songList->saveEditedSong = [this] { return saveEditedSong(); };
     m_columns->addPage(CPageColumns::Left, m_songList, loadString(17), loadString(21));
 
-    // Right: the song view; the editor joins as a second page later.
+    // Right: the song view and the editor.
     m_columns->addColumn(CPageColumns::Right);
     m_rightPages = m_columns->pages(CPageColumns::Right);
     m_rightTabs = m_columns->tabs(CPageColumns::Right);
     m_view = new CSongViewDlg(m_options, m_instruments, m_chords, m_rightPages);
     m_view->isFullScreen = [this] { return m_fullScreen; };
     m_columns->addPage(CPageColumns::Right, m_view, loadString(19), loadString(23));
+    m_editor = new CSongEditDlg(m_options, m_songs, m_instruments, m_rightPages);
+    m_columns->addPage(CPageColumns::Right, m_editor, loadString(20), loadString(24));
+    connectEditor();
 
     connect(m_leftTabs, &QTabBar::currentChanged, this, &CMelvaneDlg::leftPageChanged);
     connect(m_rightTabs, &QTabBar::currentChanged, this, &CMelvaneDlg::rightPageChanged);
@@ -123,7 +133,11 @@ void CMelvaneDlg::createColumns()
     // Direct: the view lets go before a rescan inside the pane destroys its
     // song. Afterwards a new song may sit at the old address, and the view
     // would take it for the same song, keeping its capo.
-    connect(m_songList, &CSongListDlg::rescanning, this, [this] { m_view->setSong(nullptr); });
+    connect(m_songList, &CSongListDlg::rescanning, this, [this] {
+        m_view->setSong(nullptr);
+        // The pane asked to save first, so nothing unsaved goes here.
+        m_editor->setSong(nullptr);
+    });
     connect(m_songList, &CSongListDlg::selectionChanged, this, &CMelvaneDlg::listSelectionChanged);
     connect(m_songList, &CSongListDlg::mainWindowCommand, this, &CMelvaneDlg::onCommand, Qt::QueuedConnection);
     connect(m_view, &CSongViewDlg::commandRequested, this, &CMelvaneDlg::onCommand);
@@ -136,9 +150,80 @@ void CMelvaneDlg::createColumns()
     m_songList->refill();
 }
 
+void CMelvaneDlg::connectEditor()
+{
+    connect(m_editor->textEdit(), &CSongTextEdit::commandRequested, this, &CMelvaneDlg::onCommand);
+    // The editor's own writes are no change from outside.
+    connect(m_editor, &CSongEditDlg::aboutToSave, m_songList, &CSongListDlg::stopDirectoryWatch);
+    connect(m_editor, &CSongEditDlg::saveFinished, this, &CMelvaneDlg::editedSongSaved);
+}
+
+void CMelvaneDlg::editedSongSaved(CSong *song, bool written)
+{
+    QTimer::singleShot(0, m_songList, &CSongListDlg::startDirectoryWatch);
+    if (!written)
+        return;
+    if (isCollectionSong(song))
+        m_songList->songWritten(*song);
+    else
+        QMetaObject::invokeMethod(this, &CMelvaneDlg::onRefreshSongs, Qt::QueuedConnection);
+    if (m_view->currentSong() == song) {
+        m_view->relayout();
+        // A new title or playing time shows in the caption.
+        setWindowTitle(captionFor(*song));
+    }
+}
+
+void CMelvaneDlg::offerRecoveredEdit()
+{
+    const std::optional<RecoveredEdit> edit = CEditRecovery::read();
+    if (!edit)
+        return;
+    const QString name = edit->title.isEmpty() ? edit->path : edit->title;
+    if (showMessage(formatMessage(loadString(stringRestoreEdits), {name}), UserPrompt::Icon::Question,
+                    UserPrompt::Buttons::YesNo)
+        != UserPrompt::Answer::Yes) {
+        CEditRecovery::remove();
+        return;
+    }
+    int index = -1;
+    for (int i = 0; i < m_songs.getCount() && index < 0 && !edit->path.isEmpty(); ++i) {
+        if (m_songs.getSong(i).getPath() == edit->path)
+            index = i;
+    }
+    if (index >= 0)
+        m_songList->showSong(index);
+    // After the list's selection report has given the editor the song.
+    QMetaObject::invokeMethod(
+        this, [this, path = edit->path, text = edit->text] { restoreRecoveredEdit(path, text); },
+        Qt::QueuedConnection);
+}
+
+void CMelvaneDlg::restoreRecoveredEdit(const QString &path, const QString &text)
+{
+    if (path.isEmpty() || !m_editor->song() || m_editor->song()->getPath() != path) {
+        // The file is gone (or never was): saving asks for a name.
+        m_recoveredSong = std::make_unique<CSong>(m_options);
+        if (!m_editor->setSong(m_recoveredSong.get()))
+            return;
+    }
+    selectPage(RightTabs, 1);
+    m_editor->restoreText(text);
+}
+
+bool CMelvaneDlg::isCollectionSong(const CSong *song) const
+{
+    for (int i = 0; i < m_songs.getCount(); ++i) {
+        if (&m_songs.getSong(i) == song)
+            return true;
+    }
+    return false;
+}
+
 void CMelvaneDlg::createCommandAreas(QMenu *transposeMenu, QMenu *capoMenu)
 {
     registerWindowCommands();
+    new CEditorArea(*this, m_router, this);
     new CSongFilesArea(*this, m_router, this);
     m_viewArea = new CViewArea(*this, m_router, this);
     m_transpose = new CTransposeArea(*this, m_router, this);
@@ -172,6 +257,7 @@ void CMelvaneDlg::registerWindowCommands()
                      selectPage(RightTabs, 0);
                      m_view->focusCanvas();
                  }});
+    m_router.add(ID_PAGE_EDIT, {.run = [this](int) { selectPage(RightTabs, 1); }});
 }
 
 // ---- placement ---------------------------------------------------------------
@@ -197,6 +283,7 @@ void CMelvaneDlg::showEvent(QShowEvent *event)
     m_published = true;
     // The list's columns share out its real width only now.
     m_songList->adjustColumnWidths();
+    QTimer::singleShot(0, this, &CMelvaneDlg::offerRecoveredEdit);
     emit published();
     // For timing the start: the song list is filled and sorted by now.
     if (qEnvironmentVariableIsSet("MELVANE_QUIT_WHEN_SHOWN"))
@@ -240,13 +327,16 @@ bool CMelvaneDlg::eventFilter(QObject *watched, QEvent *event)
 
 void CMelvaneDlg::done(int result)
 {
-    saveEditedSong();
+    // Text that could not be saved keeps the window open.
+    if (!saveEditedSong())
+        return;
     storePlacement();
     m_find->closeFindDialog();
     MV_TRACE("Destroying CMelvaneDlg");
     // The song list and the view point into the collection, which the
     // application clears once the window is gone.
     m_view->setSong(nullptr);
+    m_editor->setSong(nullptr);
     QDialog::done(result);
 }
 
@@ -277,8 +367,21 @@ void CMelvaneDlg::leftPageChanged(int index)
 
 void CMelvaneDlg::rightPageChanged(int index)
 {
-    // A PDF is never edited; until the editor exists the view is the only page.
-    m_rightPages->setCurrentIndex(index);
+    if (index == 1 && m_view->currentSong() && !CSongEditDlg::editableSong(m_view->currentSong())) {
+        // A PDF is never edited.
+        m_rightTabs->setCurrentIndex(0);
+        return;
+    }
+    if (index == 0) {
+        // Unsaved text shows in the view, still unsaved.
+        m_editor->storeUnsavedText();
+        m_rightPages->setCurrentIndex(0);
+        m_view->relayout();
+        return;
+    }
+    m_rightPages->setCurrentIndex(1);
+    m_editor->reloadIfStale();
+    m_editor->textEdit()->setFocus();
 }
 
 void CMelvaneDlg::showSongsPage()
@@ -299,6 +402,7 @@ void CMelvaneDlg::toggleSongList()
     } else {
         const int steps = m_view->getTransposition();
         m_view->setSong(nullptr);
+        m_editor->setSong(nullptr);
         m_columns->showLeft();
         selectPage(LeftTabs, m_leftTabs->currentIndex());
         // After the song list's own selection has arrived.
@@ -331,6 +435,9 @@ void CMelvaneDlg::toggleFullScreen()
 
 void CMelvaneDlg::onSongSelected(int index, int focusTarget)
 {
+    const bool editorShown = editorVisible();
+    // Unsaved text is offered for saving first; kept text keeps its song.
+    const bool editorFree = m_editor->setSong(nullptr);
     if (index >= 0 && index < m_songs.getCount() && !m_songs.getSong(index).isDeleted()) {
         CSong &song = m_songs.getSong(index);
         MV_TRACE("OnSelSong %d %s", index, qPrintable(song.getTitle()));
@@ -340,6 +447,8 @@ void CMelvaneDlg::onSongSelected(int index, int focusTarget)
         if (m_view->getTransposition() != 0)
             m_view->setTransposition(0);
         setWindowTitle(captionFor(song));
+        if (editorFree)
+            m_editor->setSong(&song);
         if (song.isPdf())
             selectPage(RightTabs, 0);
     } else {
@@ -348,7 +457,9 @@ void CMelvaneDlg::onSongSelected(int index, int focusTarget)
         setWindowTitle(QStringLiteral("Melvane"));
     }
     updateCommandStates();
-    if (focusTarget == 1 && m_songListShown)
+    if (editorShown && editorVisible())
+        m_editor->textEdit()->setFocus();
+    else if (focusTarget == 1 && m_songListShown)
         m_songList->listView()->setFocus();
     else
         m_view->focusCanvas();
@@ -391,18 +502,30 @@ void CMelvaneDlg::listSelectionChanged()
 void CMelvaneDlg::onRefreshSongs()
 {
     MV_TRACE("OnRefreshSongs");
+    // A change seen while the save question is open is scanned after it.
+    if (m_editor->isAsking()) {
+        QTimer::singleShot(500, this, &CMelvaneDlg::onRefreshSongs);
+        return;
+    }
     refreshSongList();
 }
 
 void CMelvaneDlg::refreshSongList()
 {
+    // A rescan destroys every song: unsaved text is saved or dropped first.
+    if (!saveEditedSong())
+        return;
     m_view->setSong(nullptr);
+    m_editor->setSong(nullptr);
     m_songList->refresh();
 }
 
 bool CMelvaneDlg::saveEditedSong()
 {
-    return true;
+    if (m_editor->isAsking())
+        return false;
+    m_editor->askSaveIfModified();
+    return !m_editor->isModified();
 }
 
 CSong *CMelvaneDlg::shownTextSong() const
@@ -419,6 +542,11 @@ bool CMelvaneDlg::isSongsPageCurrent() const
 bool CMelvaneDlg::viewVisible() const
 {
     return m_view->isVisibleTo(this) && m_rightPages->currentWidget() == m_view;
+}
+
+bool CMelvaneDlg::editorVisible() const
+{
+    return m_editor->isVisibleTo(this) && m_rightPages->currentWidget() == m_editor;
 }
 
 bool CMelvaneDlg::songKeysApply() const

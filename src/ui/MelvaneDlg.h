@@ -8,11 +8,14 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class CChords;
 class CInstruments;
 class CPageColumns;
 class COptions;
 class CSong;
+class CSongEditDlg;
 class CSongListDlg;
 class CSongs;
 class CSongViewDlg;
@@ -62,7 +65,8 @@ public:
     void onSongSelected(int index, int focusTarget);
     // The song folder changed on disk: scan again and fill the list.
     void onRefreshSongs() override;
-    // There is no editor yet, so there is never anything to save.
+    // The editor offers to save unsaved text; false while its question is
+    // open or when the text could not be saved (the command then waits).
     bool saveEditedSong() override;
 
     // The splitter's left edge in the window, as stored in `xsplitter`.
@@ -70,6 +74,7 @@ public:
 
     CSongListDlg *songList() const override { return m_songList; }
     CSongViewDlg *songView() const override { return m_view; }
+    CSongEditDlg *songEditor() const override { return m_editor; }
     // The auto-scroll window, once F5 made it; else null.
     CAutoScrollDlg *autoScrollWindow() const { return m_viewArea->autoScrollWindow(); }
     QToolBar *toolBar() const { return m_toolBar; }
@@ -101,6 +106,7 @@ private:
     QWidget *mainWindow() override { return this; }
     bool isSongsPageCurrent() const override;
     bool viewVisible() const override;
+    bool editorVisible() const override;
     CSong *shownTextSong() const override;
     void showSongsPage() override;
     void refreshSongList() override;
@@ -114,6 +120,14 @@ private:
     void createCommandAreas(QMenu *transposeMenu, QMenu *capoMenu);
     void registerWindowCommands();
     void storePlacement();
+    void connectEditor();
+    // The editor wrote its song: the list's row (or, for a new file, the
+    // list) and the view follow.
+    void editedSongSaved(CSong *song, bool written);
+    bool isCollectionSong(const CSong *song) const;
+    // Edits a killed or crashed session left unsaved are offered back.
+    void offerRecoveredEdit();
+    void restoreRecoveredEdit(const QString &path, const QString &text);
 
     // ---- pages and layout ----
     void leftPageChanged(int index);
@@ -149,6 +163,9 @@ private:
     QStackedWidget *m_rightPages = nullptr;
     CSongListDlg *m_songList = nullptr;
     CSongViewDlg *m_view = nullptr;
+    CSongEditDlg *m_editor = nullptr;
+    // A recovered song whose file is gone or was never saved.
+    std::unique_ptr<CSong> m_recoveredSong;
 
     bool m_songListShown = true;
     bool m_fullScreen = false;

@@ -133,7 +133,9 @@ void CSongListDlg::refresh()
     const int topRow = m_list->rowAt(0);
     updateModeCaption();
     updateDirectoryTip();
-    saveEditedSong();
+    // A rescan destroys every song, the editor's too.
+    if (!saveEditedSong())
+        return;
     // The rows name songs by index: they go before the rescan destroys the songs.
     m_model->clear();
     emit rescanning();

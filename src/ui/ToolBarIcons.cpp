@@ -130,6 +130,30 @@ void drawIcon(QPainter &p, int id, qreal w, qreal h)
         p.drawPath(play);
         break;
     }
+    case ID_FILE_SAVE:
+        // A disk in ink; Save Transposed has the blue one.
+        p.setBrush(ink);
+        p.drawRect(QRectF(w * 0.1, h * 0.1, w * 0.8, h * 0.8));
+        p.setBrush(paper);
+        p.drawRect(QRectF(w * 0.25, h * 0.1, w * 0.5, h * 0.3));
+        p.drawRect(QRectF(w * 0.22, h * 0.55, w * 0.56, h * 0.35));
+        break;
+    case ID_EDIT_CUT:
+        // Scissors: two blades crossing above two rings.
+        p.drawLine(QPointF(w * 0.3, h * 0.05), QPointF(w * 0.62, h * 0.62));
+        p.drawLine(QPointF(w * 0.7, h * 0.05), QPointF(w * 0.38, h * 0.62));
+        p.setBrush(paper);
+        p.drawEllipse(QRectF(w * 0.1, h * 0.6, w * 0.32, h * 0.32));
+        p.drawEllipse(QRectF(w * 0.58, h * 0.6, w * 0.32, h * 0.32));
+        break;
+    case ID_EDIT_PASTE:
+        // A clipboard with a page on it.
+        p.setBrush(accent);
+        p.drawRect(QRectF(w * 0.1, h * 0.12, w * 0.62, h * 0.82));
+        p.setBrush(paper);
+        p.drawRect(QRectF(w * 0.28, h * 0.04, w * 0.26, h * 0.14));
+        drawPage(p, QRectF(w * 0.4, h * 0.35, w * 0.55, h * 0.62));
+        break;
     case ID_AUTOSCROLL_PAUSE:
         p.setBrush(accent);
         p.drawRect(QRectF(w * 0.22, h * 0.15, w * 0.2, h * 0.7));

@@ -103,6 +103,21 @@ TEST_F(SongSaveTest, SavingAnUnreadSongKeepsItsText)
     EXPECT_TRUE(observer.created.isEmpty());
 }
 
+// A song whose text was emptied in the editor saved the file's old text and
+// reported success.
+TEST_F(SongSaveTest, AnEmptiedSongIsSavedEmpty)
+{
+    const QString path = home.writeFile(QStringLiteral("Songs/Emptied.pro"), "{title: Emptied}\n[G]La");
+    CSong song(path, options);
+    ASSERT_FALSE(song.getText().isEmpty());
+    song.setText(QString(), true);
+    EXPECT_EQ(song.getText(), "");
+    ASSERT_TRUE(song.save());
+    EXPECT_EQ(readAll(path), "");
+    song.reload();
+    EXPECT_EQ(song.getText(), "") << "the file is empty now";
+}
+
 // Every save used to write CR LF, rewriting each line of an LF file.
 TEST_F(SongSaveTest, KeepsTheFilesOwnLineBreaks)
 {

@@ -4,6 +4,7 @@
 
 class COptions;
 class CSong;
+class CSongEditDlg;
 class CSongListDlg;
 class CSongViewDlg;
 class CSongs;
@@ -21,6 +22,7 @@ public:
     virtual CSongs &songs() const = 0;
     virtual CSongListDlg *songList() const = 0;
     virtual CSongViewDlg *songView() const = 0;
+    virtual CSongEditDlg *songEditor() const = 0;
     // The window itself: the parent of the areas' dialogs and popups.
     virtual QWidget *mainWindow() = 0;
 
@@ -30,6 +32,8 @@ public:
     virtual bool isSongsPageCurrent() const = 0;
     // The song view is the shown page of the right column.
     virtual bool viewVisible() const = 0;
+    // The song editor is the shown page of the right column.
+    virtual bool editorVisible() const = 0;
     // The view's song when it shows one that is not a PDF, else null.
     virtual CSong *shownTextSong() const = 0;
 
@@ -40,7 +44,9 @@ public:
     virtual void refreshSongList() = 0;
     // The song folder changed on disk: scan again and fill the list.
     virtual void onRefreshSongs() = 0;
-    // Asked before song files are touched; false cancels the command.
+    // Asked before song files are touched or the editor's song is replaced:
+    // the editor offers to save unsaved text. False cancels the command
+    // (the save question is open, or the text could not be saved).
     virtual bool saveEditedSong() = 0;
 
     // The one action of a command id, made on first use; areas add their

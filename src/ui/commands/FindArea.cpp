@@ -10,6 +10,7 @@
 #include "ui/SongListDlg.h"
 #include "ui/SongViewDlg.h"
 #include "ui/commands/CommandContext.h"
+#include "ui/editor/SongEditDlg.h"
 
 CFindArea::CFindArea(CCommandContext &context, CCommandRouter &router, QObject *parent)
     : QObject(parent)
@@ -35,9 +36,11 @@ void CFindArea::find()
     closeFindDialog();
     m_findSongIndex = 0;
     m_findTextOffset = 0;
-    m_findDialog = new CFindDlg(m_context.mainWindow());
+    m_findDialog = new CFindDlg(m_context.mainWindow(), m_context.editorVisible());
     m_findDialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_findDialog, &CFindDlg::findNext, this, &CFindArea::findNext);
+    connect(m_findDialog, &CFindDlg::replace, this, [this] { replaceInEditor(false); });
+    connect(m_findDialog, &CFindDlg::replaceAll, this, [this] { replaceInEditor(true); });
     // Closing the dialog ends the search.
     connect(m_findDialog, &QDialog::finished, this, &CFindArea::closeFindDialog);
     m_findDialog->show();
@@ -49,6 +52,10 @@ void CFindArea::findNext()
     if (!m_findDialog)
         return;
     MV_TRACE("OnDoFind");
+    if (m_context.editorVisible()) {
+        findInEditor();
+        return;
+    }
     const bool matchCase = m_findDialog->matchCase();
     const QString needle = m_findDialog->text();
     if (needle.isEmpty())
@@ -78,6 +85,26 @@ void CFindArea::findNext()
     }
     showMessage(formatMessage(loadString(32841), {needle}), UserPrompt::Icon::Information);
     closeFindDialog();
+    m_context.mainWindow()->activateWindow();
+}
+
+void CFindArea::findInEditor()
+{
+    m_context.songEditor()->findNext(m_findDialog->text(), m_findDialog->matchCase(), &m_findTextOffset);
+}
+
+void CFindArea::replaceInEditor(bool all)
+{
+    if (!m_findDialog || !m_context.editorVisible())
+        return;
+    CSongEditDlg *editor = m_context.songEditor();
+    if (!all) {
+        editor->replace(m_findDialog->text(), m_findDialog->replacement(), m_findDialog->matchCase(),
+                        &m_findTextOffset);
+        return;
+    }
+    editor->replaceAll(m_findDialog->text(), m_findDialog->replacement(), m_findDialog->matchCase());
+    m_findDialog->hide();
     m_context.mainWindow()->activateWindow();
 }
 

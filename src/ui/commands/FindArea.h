@@ -33,6 +33,9 @@ public:
 private:
     void find();
     void findNext();
+    // With the Edit page shown the search stays in the editor's text.
+    void findInEditor();
+    void replaceInEditor(bool all);
 
     CCommandContext &m_context;
     CSongs &m_songs;

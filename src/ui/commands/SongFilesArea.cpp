@@ -10,6 +10,8 @@
 #include "ui/SongListDlg.h"
 #include "ui/SongViewDlg.h"
 #include "ui/commands/CommandContext.h"
+#include "ui/editor/SongEditDlg.h"
+#include "ui/editor/SongTextEdit.h"
 
 #include <QFileInfo>
 #include <QItemSelectionModel>
@@ -41,6 +43,11 @@ bool CSongFilesArea::listShown() const
     return m_context.isSongListShown() && m_context.isSongsPageCurrent();
 }
 
+bool CSongFilesArea::editorHasSelection() const
+{
+    return m_context.editorVisible() && m_context.songEditor()->hasSelection();
+}
+
 // The commands on the selected rows.
 void CSongFilesArea::registerSelectionCommands(CCommandRouter &router)
 {
@@ -50,8 +57,14 @@ void CSongFilesArea::registerSelectionCommands(CCommandRouter &router)
                                      return listShown() && m_songList->listView()->selectionModel()
                                             && m_songList->listView()->selectionModel()->hasSelection();
                                  }});
-    router.add(ID_EDIT_COPY, {.run = [this](int) { m_songList->copySelectionToClipboard(); },
-                              .enabled = whenListShown});
+    // The editor's selection first, else the selected songs.
+    router.add(ID_EDIT_COPY, {.run = [this](int) {
+                                  if (editorHasSelection())
+                                      m_context.songEditor()->textEdit()->copy();
+                                  else if (listShown())
+                                      m_songList->copySelectionToClipboard();
+                              },
+                              .enabled = [this](int) { return editorHasSelection() || listShown(); }});
     router.add(ID_RENAME_FILES, {.run = [this](int) { renameFiles(); }, .enabled = whenListShown});
     router.add(ID_RENAME_TITLES, {.run = [this](int) { renameTitles(); }, .enabled = whenListShown});
     router.add(ID_MARK_CURRENT, {.run = [this](int) { m_songList->markCurrentSong(); }});

@@ -29,6 +29,8 @@ private:
     void registerListCommands(CCommandRouter &router);
     // The list shows, on its Songs page: the commands on its rows apply.
     bool listShown() const;
+    // The shown editor's text control has the focus and a selection.
+    bool editorHasSelection() const;
     void sortBy(int sortType);
     void updateSortMenu();
     void toggleColumn(int *setting);

@@ -9,6 +9,7 @@
 #include "ui/SongListDlg.h"
 #include "ui/SongViewDlg.h"
 #include "ui/commands/CommandContext.h"
+#include "ui/editor/SongEditDlg.h"
 
 #include <QAction>
 #include <QCursor>
@@ -43,11 +44,13 @@ void CTransposeArea::registerTransposeCommands(CCommandRouter &router)
                     {.run = [this](int id) { transposeTo(transposeZero - id); },
                      .enabled = [this](int) { return m_context.shownTextSong() != nullptr; },
                      .checked = [this](int id) { return shownTransposition() == transposeZero - id; }});
-    const auto whenSongShown = [this](int) { return m_context.shownTextSong() && m_context.viewVisible(); };
-    router.add(ID_TRANSPOSE_UP, {.run = [this](int) { transposeTo(m_view->getTransposition() + 1); },
-                                 .enabled = whenSongShown});
-    router.add(ID_TRANSPOSE_DOWN, {.run = [this](int) { transposeTo(m_view->getTransposition() - 1); },
-                                   .enabled = whenSongShown});
+    // On the Edit page these rewrite the selected chords.
+    const auto whenSongShown = [this](int) {
+        return m_context.shownTextSong()
+               && (m_context.viewVisible() || (m_context.editorVisible() && m_context.songEditor()->hasSelection()));
+    };
+    router.add(ID_TRANSPOSE_UP, {.run = [this](int) { transposeBy(1); }, .enabled = whenSongShown});
+    router.add(ID_TRANSPOSE_DOWN, {.run = [this](int) { transposeBy(-1); }, .enabled = whenSongShown});
     router.add(ID_TRANSPOSE_RESET, {.run = [this](int) {
                                         m_view->setAccidentals(false, false);
                                         transposeTo(0);
@@ -90,7 +93,10 @@ void CTransposeArea::registerCapoCommands(CCommandRouter &router)
                     {.run = [this](int id) { setCapo(id - capoBase); },
                      .enabled = whenSongShown,
                      .checked = [capoIs](int id) { return capoIs(id - capoBase); }});
-    router.add(ID_CAPO_POPUP, {.run = [this](int) { showCapoPopup(); }, .enabled = whenSongShown});
+    // The popup waits while the editor holds unsaved text of the song.
+    router.add(ID_CAPO_POPUP, {.run = [this](int) { showCapoPopup(); }, .enabled = [this, whenSongShown](int id) {
+                                   return whenSongShown(id) && !m_context.songEditor()->isModified();
+                               }});
 }
 
 void CTransposeArea::registerSongCommands(CCommandRouter &router)
@@ -147,14 +153,30 @@ void CTransposeArea::setTranspose(int steps)
 
 void CTransposeArea::transposeTo(int steps)
 {
+    if (m_context.editorVisible()) {
+        m_context.songEditor()->transposeText(steps, QChar());
+        return;
+    }
     if (!m_context.viewVisible())
-        return; // the editor's text transposition arrives with the editor
+        return;
     MV_TRACE("Transpose %d", steps);
     m_view->setTransposition(steps);
 }
 
+void CTransposeArea::transposeBy(int delta)
+{
+    if (m_context.editorVisible())
+        m_context.songEditor()->transposeText(delta, QChar());
+    else
+        transposeTo(m_view->getTransposition() + delta);
+}
+
 void CTransposeArea::toggleAccidental(QChar accidental)
 {
+    if (m_context.editorVisible()) {
+        m_context.songEditor()->transposeText(0, accidental);
+        return;
+    }
     QChar current;
     m_view->getTransposition(&current);
     const bool on = current != accidental;

@@ -33,7 +33,9 @@ private:
     // The view's transposition as the menu shows it: none unless the view shows.
     int shownTransposition(QChar *accidental = nullptr) const;
     void updateTransposeMenu();
+    // The view's transposition, or on the Edit page the text's chords.
     void transposeTo(int steps);
+    void transposeBy(int delta);
     void toggleAccidental(QChar accidental);
     void saveTransposed();
     void setCapo(int fret);

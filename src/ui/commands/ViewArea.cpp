@@ -8,8 +8,11 @@
 #include "ui/SongListDlg.h"
 #include "ui/SongViewDlg.h"
 #include "ui/commands/CommandContext.h"
+#include "ui/editor/SongEditDlg.h"
 
 #include <QTimer>
+
+#include <algorithm>
 
 CViewArea::CViewArea(CCommandContext &context, CCommandRouter &router, QObject *parent)
     : QObject(parent)
@@ -142,7 +145,11 @@ void CViewArea::zoom(int delta)
         m_options.scaleview += delta;
         m_view->relayout();
     } else {
-        m_options.scaleeditview += delta;
+        // Below the smallest height a step would change nothing, and the
+        // next Zoom + would seem not to work.
+        const int smallest = CSongEditDlg::minimumFontPixels - m_options.editfont.size;
+        m_options.scaleeditview = std::max(m_options.scaleeditview + delta, std::min(smallest, m_options.scaleeditview));
+        m_context.songEditor()->applyEditFont();
     }
 }
 
@@ -155,4 +162,5 @@ void CViewArea::zoomNormal()
         m_options.scaleeditview = 0;
     }
     m_view->relayout();
+    m_context.songEditor()->applyEditFont();
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+
+class CCommandContext;
+class CCommandRouter;
+class CSongEditDlg;
+
+// The commands of the song editor: Save, Undo, Cut, Paste, Select All, the
+// Chordpro templates, Convert Tab to Chordpro, and the commands of the
+// editor's context menu (the clean-ups, the chords, Comment/Uncomment).
+class CEditorArea : public QObject
+{
+    Q_OBJECT
+public:
+    // Registers the commands with `router`. The context and its editor must
+    // outlive the area; `parent` is the window.
+    CEditorArea(CCommandContext &context, CCommandRouter &router, QObject *parent);
+
+private:
+    void registerEditCommands(CCommandRouter &router);
+    void registerTemplateCommands(CCommandRouter &router);
+    void registerTextCommands(CCommandRouter &router);
+    // The editor is the shown page and its text control has the focus.
+    bool editorFocused() const;
+    void insertTemplate(int commandId);
+    void insertImage();
+
+    CCommandContext &m_context;
+    CSongEditDlg *m_editor;
+    bool m_clipboardHasText = false;
+};
