@@ -22,7 +22,6 @@
 #include "ui/commands/SongFilesArea.h"
 #include "ui/commands/TransposeArea.h"
 #include "ui/commands/ViewArea.h"
-#include "ui/editor/EditRecovery.h"
 #include "ui/editor/SongEditDlg.h"
 #include "ui/editor/SongTextEdit.h"
 
@@ -41,7 +40,6 @@
 namespace {
 
 constexpr int inset = 5;
-constexpr int stringRestoreEdits = 33001;
 
 bool isInside(const QWidget *widget, const QWidget *container)
 {
@@ -174,43 +172,6 @@ void CMelvaneDlg::editedSongSaved(CSong *song, bool written)
     }
 }
 
-void CMelvaneDlg::offerRecoveredEdit()
-{
-    const std::optional<RecoveredEdit> edit = CEditRecovery::read();
-    if (!edit)
-        return;
-    const QString name = edit->title.isEmpty() ? edit->path : edit->title;
-    if (showMessage(formatMessage(loadString(stringRestoreEdits), {name}), UserPrompt::Icon::Question,
-                    UserPrompt::Buttons::YesNo)
-        != UserPrompt::Answer::Yes) {
-        CEditRecovery::remove();
-        return;
-    }
-    int index = -1;
-    for (int i = 0; i < m_songs.getCount() && index < 0 && !edit->path.isEmpty(); ++i) {
-        if (m_songs.getSong(i).getPath() == edit->path)
-            index = i;
-    }
-    if (index >= 0)
-        m_songList->showSong(index);
-    // After the list's selection report has given the editor the song.
-    QMetaObject::invokeMethod(
-        this, [this, path = edit->path, text = edit->text] { restoreRecoveredEdit(path, text); },
-        Qt::QueuedConnection);
-}
-
-void CMelvaneDlg::restoreRecoveredEdit(const QString &path, const QString &text)
-{
-    if (path.isEmpty() || !m_editor->song() || m_editor->song()->getPath() != path) {
-        // The file is gone (or never was): saving asks for a name.
-        m_recoveredSong = std::make_unique<CSong>(m_options);
-        if (!m_editor->setSong(m_recoveredSong.get()))
-            return;
-    }
-    selectPage(RightTabs, 1);
-    m_editor->restoreText(text);
-}
-
 bool CMelvaneDlg::isCollectionSong(const CSong *song) const
 {
     for (int i = 0; i < m_songs.getCount(); ++i) {
@@ -223,7 +184,7 @@ bool CMelvaneDlg::isCollectionSong(const CSong *song) const
 void CMelvaneDlg::createCommandAreas(QMenu *transposeMenu, QMenu *capoMenu)
 {
     registerWindowCommands();
-    new CEditorArea(*this, m_router, this);
+    m_editorArea = new CEditorArea(*this, m_router, this);
     new CSongFilesArea(*this, m_router, this);
     m_viewArea = new CViewArea(*this, m_router, this);
     m_transpose = new CTransposeArea(*this, m_router, this);
@@ -283,7 +244,7 @@ void CMelvaneDlg::showEvent(QShowEvent *event)
     m_published = true;
     // The list's columns share out its real width only now.
     m_songList->adjustColumnWidths();
-    QTimer::singleShot(0, this, &CMelvaneDlg::offerRecoveredEdit);
+    QTimer::singleShot(0, m_editorArea, &CEditorArea::offerRecoveredEdit);
     emit published();
     // For timing the start: the song list is filled and sorted by now.
     if (qEnvironmentVariableIsSet("MELVANE_QUIT_WHEN_SHOWN"))

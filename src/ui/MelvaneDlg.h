@@ -8,9 +8,9 @@
 
 #include <QDialog>
 
-#include <memory>
 
 class CChords;
+class CEditorArea;
 class CInstruments;
 class CPageColumns;
 class COptions;
@@ -125,9 +125,6 @@ private:
     // list) and the view follow.
     void editedSongSaved(CSong *song, bool written);
     bool isCollectionSong(const CSong *song) const;
-    // Edits a killed or crashed session left unsaved are offered back.
-    void offerRecoveredEdit();
-    void restoreRecoveredEdit(const QString &path, const QString &text);
 
     // ---- pages and layout ----
     void leftPageChanged(int index);
@@ -164,8 +161,7 @@ private:
     CSongListDlg *m_songList = nullptr;
     CSongViewDlg *m_view = nullptr;
     CSongEditDlg *m_editor = nullptr;
-    // A recovered song whose file is gone or was never saved.
-    std::unique_ptr<CSong> m_recoveredSong;
+    CEditorArea *m_editorArea = nullptr;
 
     bool m_songListShown = true;
     bool m_fullScreen = false;

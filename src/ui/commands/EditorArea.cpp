@@ -1,9 +1,15 @@
 #include "ui/commands/EditorArea.h"
 
 #include "CommandIds.h"
+#include "collection/Songs.h"
+#include "platform/StringTable.h"
+#include "platform/UserPrompt.h"
+#include "song/Song.h"
 #include "platform/Trace.h"
 #include "ui/CommandRouter.h"
+#include "ui/SongListDlg.h"
 #include "ui/commands/CommandContext.h"
+#include "ui/editor/EditRecovery.h"
 #include "ui/editor/SongEditDlg.h"
 #include "ui/editor/SongTextEdit.h"
 
@@ -20,6 +26,9 @@ struct Template {
 
 const QString gridTemplate = QStringLiteral("|| . . . . | . . . . |\n| . . . . | . . . . ||\n");
 
+// The question that offers a recovered edit back.
+constexpr int stringRestoreEdits = 33001;
+
 } // namespace
 
 CEditorArea::CEditorArea(CCommandContext &context, CCommandRouter &router, QObject *parent)
@@ -31,6 +40,8 @@ CEditorArea::CEditorArea(CCommandContext &context, CCommandRouter &router, QObje
     registerTemplateCommands(router);
     registerTextCommands(router);
 }
+
+CEditorArea::~CEditorArea() = default;
 
 bool CEditorArea::editorFocused() const
 {
@@ -139,4 +150,42 @@ void CEditorArea::insertImage()
     const QString picture = m_editor->askImageFile();
     if (!picture.isEmpty())
         m_editor->insertImage(picture);
+}
+
+// Edits a killed or crashed session left unsaved are offered back.
+void CEditorArea::offerRecoveredEdit()
+{
+    const std::optional<RecoveredEdit> edit = CEditRecovery::read();
+    if (!edit)
+        return;
+    const QString name = edit->title.isEmpty() ? edit->path : edit->title;
+    if (showMessage(formatMessage(loadString(stringRestoreEdits), {name}), UserPrompt::Icon::Question,
+                    UserPrompt::Buttons::YesNo)
+        != UserPrompt::Answer::Yes) {
+        CEditRecovery::remove();
+        return;
+    }
+    int index = -1;
+    for (int i = 0; i < m_context.songs().getCount() && index < 0 && !edit->path.isEmpty(); ++i) {
+        if (m_context.songs().getSong(i).getPath() == edit->path)
+            index = i;
+    }
+    if (index >= 0)
+        m_context.songList()->showSong(index);
+    // After the list's selection report has given the editor the song.
+    QMetaObject::invokeMethod(
+        this, [this, path = edit->path, text = edit->text] { restoreRecoveredEdit(path, text); },
+        Qt::QueuedConnection);
+}
+
+void CEditorArea::restoreRecoveredEdit(const QString &path, const QString &text)
+{
+    if (path.isEmpty() || !m_editor->song() || m_editor->song()->getPath() != path) {
+        // The file is gone (or never was): saving asks for a name.
+        m_recoveredSong = std::make_unique<CSong>(m_context.options());
+        if (!m_editor->setSong(m_recoveredSong.get()))
+            return;
+    }
+    m_context.onCommand(ID_PAGE_EDIT);
+    m_editor->restoreText(text);
 }

@@ -2,8 +2,11 @@
 
 #include <QObject>
 
+#include <memory>
+
 class CCommandContext;
 class CCommandRouter;
+class CSong;
 class CSongEditDlg;
 
 // The commands of the song editor: Save, Undo, Cut, Paste, Select All, the
@@ -16,6 +19,11 @@ public:
     // Registers the commands with `router`. The context and its editor must
     // outlive the area; `parent` is the window.
     CEditorArea(CCommandContext &context, CCommandRouter &router, QObject *parent);
+    ~CEditorArea() override;
+
+    // Edits that a killed or crashed session left unsaved are offered back
+    // (once the window shows).
+    void offerRecoveredEdit();
 
 private:
     void registerEditCommands(CCommandRouter &router);
@@ -25,8 +33,11 @@ private:
     bool editorFocused() const;
     void insertTemplate(int commandId);
     void insertImage();
+    void restoreRecoveredEdit(const QString &path, const QString &text);
 
     CCommandContext &m_context;
     CSongEditDlg *m_editor;
     bool m_clipboardHasText = false;
+    // A recovered song whose file is gone or was never saved.
+    std::unique_ptr<CSong> m_recoveredSong;
 };
