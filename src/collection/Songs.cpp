@@ -308,3 +308,8 @@ void CSongs::songTextChanged()
 {
     m_titleHashes.reset();
 }
+
+bool CSongs::contains(const CSong *song) const
+{
+    return std::any_of(m_songs.begin(), m_songs.end(), [song](const auto &owned) { return owned.get() == song; });
+}

@@ -72,6 +72,9 @@ public:
     // of all songs on first use.
     CSong *findByTitleSubtitle(const QString &title, const QString &subtitle) override;
     int indexOfTitleSubtitle(const QString &title, const QString &subtitle);
+    // Whether `song` is one of the collection's songs now (a rescan
+    // destroys them all, so an old pointer may point at nothing).
+    bool contains(const CSong *song) const;
 
     // The playlists of the song directory, read again by every refresh.
     CPlayLists &playlists() { return m_playlists; }

@@ -10,10 +10,12 @@
 #include "settings/Options.h"
 #include "song/Song.h"
 #include "ui/CommandActions.h"
+#include "ui/FullScreen.h"
 #include "ui/PageColumns.h"
 #include "ui/SongListDlg.h"
 #include "ui/SongViewDlg.h"
 #include "ui/ToolBarIcons.h"
+#include "ui/WindowCaption.h"
 #include "ui/WindowPlacement.h"
 #include "ui/commands/EditorArea.h"
 #include "ui/commands/ExportArea.h"
@@ -66,6 +68,7 @@ CMelvaneDlg::CMelvaneDlg(COptions &options, CSongs &songs, CInstruments &instrum
     QHash<QString, QMenu *> popups;
     m_menuBar = m_actions->createMenuBar([&popups](const QString &text, QMenu *menu) { popups.insert(text, menu); });
     m_toolBar = m_actions->createToolBar();
+    m_fullScreen = std::make_unique<CFullScreen>(*this, *m_menuBar, *m_toolBar);
     createColumns();
     createCommandAreas(popups.value(QStringLiteral("Transpose")), popups.value(QStringLiteral("Capo")));
 
@@ -118,11 +121,10 @@ void CMelvaneDlg::createColumns()
     m_rightPages = m_columns->pages(CPageColumns::Right);
     m_rightTabs = m_columns->tabs(CPageColumns::Right);
     m_view = new CSongViewDlg(m_options, m_instruments, m_chords, m_rightPages);
-    m_view->isFullScreen = [this] { return m_fullScreen; };
+    m_view->isFullScreen = [this] { return isFullScreenShown(); };
     m_columns->addPage(CPageColumns::Right, m_view, loadString(19), loadString(23));
     m_editor = new CSongEditDlg(m_options, m_songs, m_instruments, m_rightPages);
     m_columns->addPage(CPageColumns::Right, m_editor, loadString(20), loadString(24));
-    connectEditor();
 
     connect(m_leftTabs, &QTabBar::currentChanged, this, &CMelvaneDlg::leftPageChanged);
     connect(m_rightTabs, &QTabBar::currentChanged, this, &CMelvaneDlg::rightPageChanged);
@@ -148,39 +150,6 @@ void CMelvaneDlg::createColumns()
     m_songList->refill();
 }
 
-void CMelvaneDlg::connectEditor()
-{
-    connect(m_editor->textEdit(), &CSongTextEdit::commandRequested, this, &CMelvaneDlg::onCommand);
-    // The editor's own writes are no change from outside.
-    connect(m_editor, &CSongEditDlg::aboutToSave, m_songList, &CSongListDlg::stopDirectoryWatch);
-    connect(m_editor, &CSongEditDlg::saveFinished, this, &CMelvaneDlg::editedSongSaved);
-}
-
-void CMelvaneDlg::editedSongSaved(CSong *song, bool written)
-{
-    QTimer::singleShot(0, m_songList, &CSongListDlg::startDirectoryWatch);
-    if (!written)
-        return;
-    if (isCollectionSong(song))
-        m_songList->songWritten(*song);
-    else
-        QMetaObject::invokeMethod(this, &CMelvaneDlg::onRefreshSongs, Qt::QueuedConnection);
-    if (m_view->currentSong() == song) {
-        m_view->relayout();
-        // A new title or playing time shows in the caption.
-        setWindowTitle(captionFor(*song));
-    }
-}
-
-bool CMelvaneDlg::isCollectionSong(const CSong *song) const
-{
-    for (int i = 0; i < m_songs.getCount(); ++i) {
-        if (&m_songs.getSong(i) == song)
-            return true;
-    }
-    return false;
-}
-
 void CMelvaneDlg::createCommandAreas(QMenu *transposeMenu, QMenu *capoMenu)
 {
     registerWindowCommands();
@@ -204,7 +173,7 @@ void CMelvaneDlg::registerWindowCommands()
     m_router.add(ID_SONG_LIST, {.run = [this](int) { toggleSongList(); },
                                 .checked = [this](int) { return m_songListShown; }});
     m_router.add(ID_FULLSCREEN, {.run = [this](int) { toggleFullScreen(); },
-                                 .checked = [this](int) { return m_fullScreen; }});
+                                 .checked = [this](int) { return isFullScreenShown(); }});
     m_router.add(ID_PAGE_SONGS, {.run = [this](int) {
                      // Showing the column runs the Songs page's handling already; a
                      // second run would rescan again and lose the kept transposition.
@@ -225,7 +194,7 @@ void CMelvaneDlg::registerWindowCommands()
 
 void CMelvaneDlg::storePlacement()
 {
-    if (m_fullScreen)
+    if (isFullScreenShown())
         toggleFullScreen();
     storeWindowPlacement(*this, m_options);
     m_options.xsplitter = splitterPosition();
@@ -256,7 +225,7 @@ void CMelvaneDlg::keyPressEvent(QKeyEvent *event)
     // Esc leaves full screen and otherwise never closes the main window;
     // the close button does.
     if (event->key() == Qt::Key_Escape) {
-        if (m_fullScreen)
+        if (isFullScreenShown())
             toggleFullScreen();
         event->accept();
         return;
@@ -373,22 +342,14 @@ void CMelvaneDlg::toggleSongList()
     updateCommandStates();
 }
 
+bool CMelvaneDlg::isFullScreenShown() const
+{
+    return m_fullScreen->isOn();
+}
+
 void CMelvaneDlg::toggleFullScreen()
 {
-    m_fullScreen = !m_fullScreen;
-    if (m_fullScreen) {
-        m_wasMaximized = isMaximized();
-        m_menuBar->hide();
-        m_toolBar->hide();
-        showFullScreen();
-    } else {
-        m_menuBar->show();
-        m_toolBar->show();
-        if (m_wasMaximized)
-            showMaximized();
-        else
-            showNormal();
-    }
+    m_fullScreen->toggle();
     updateChecks({ID_FULLSCREEN});
 }
 
@@ -407,7 +368,7 @@ void CMelvaneDlg::onSongSelected(int index, int focusTarget)
         m_find->showReportedSong(index, song);
         if (m_view->getTransposition() != 0)
             m_view->setTransposition(0);
-        setWindowTitle(captionFor(song));
+        setWindowTitle(songCaption(song, selectionSummary()));
         if (editorFree)
             m_editor->setSong(&song);
         if (song.isPdf())
@@ -427,37 +388,28 @@ void CMelvaneDlg::onSongSelected(int index, int focusTarget)
     MV_TRACE("OnSelSong done");
 }
 
-QString CMelvaneDlg::captionFor(const CSong &song) const
-{
-    QString caption = song.getTitle();
-    if (const int seconds = song.getDuration(); seconds > 0)
-        caption += QStringLiteral(" %1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    if (!song.getCategory().isEmpty())
-        caption += QStringLiteral(" - ") + song.getCategory();
-    caption += QStringLiteral(" - Ardentis Melvane");
-    if (m_songListShown && m_leftTabs->currentIndex() == 0)
-        caption += m_songList->selectionSummary();
-    if (const QString instrument = song.getInstrument(); !instrument.isEmpty()) {
-        const QString tuning = song.getTuning();
-        caption += QStringLiteral(" (") + instrument + (tuning.isEmpty() ? QString() : u' ' + tuning) + u')';
-    }
-    return caption;
-}
-
 void CMelvaneDlg::listSelectionChanged()
 {
     CSong *shown = m_view->currentSong();
     if (!shown)
         return;
-    bool alive = false;
-    for (int i = 0; i < m_songs.getCount() && !alive; ++i)
-        alive = &m_songs.getSong(i) == shown;
-    if (!alive) {
+    if (!m_songs.contains(shown)) {
         // The pane rescanned; its selection report brings the song back.
         m_view->setSong(nullptr);
         return;
     }
-    setWindowTitle(captionFor(*shown));
+    updateCaption();
+}
+
+QString CMelvaneDlg::selectionSummary() const
+{
+    return m_songListShown && m_leftTabs->currentIndex() == 0 ? m_songList->selectionSummary() : QString();
+}
+
+void CMelvaneDlg::updateCaption()
+{
+    if (const CSong *shown = m_view->currentSong())
+        setWindowTitle(songCaption(*shown, selectionSummary()));
 }
 
 void CMelvaneDlg::onRefreshSongs()

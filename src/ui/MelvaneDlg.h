@@ -8,9 +8,12 @@
 
 #include <QDialog>
 
+#include <memory>
+
 
 class CChords;
 class CEditorArea;
+class CFullScreen;
 class CInstruments;
 class CPageColumns;
 class COptions;
@@ -65,6 +68,7 @@ public:
     void onSongSelected(int index, int focusTarget);
     // The song folder changed on disk: scan again and fill the list.
     void onRefreshSongs() override;
+    void updateCaption() override;
     // The editor offers to save unsaved text; false while its question is
     // open or when the text could not be saved (the command then waits).
     bool saveEditedSong() override;
@@ -84,7 +88,7 @@ public:
     // The open find dialog, else null.
     CFindDlg *findDialog() const { return m_find->findDialog(); }
     bool isSongListShown() const override { return m_songListShown; }
-    bool isFullScreenShown() const { return m_fullScreen; }
+    bool isFullScreenShown() const;
 
     void done(int result) override;
 
@@ -120,11 +124,6 @@ private:
     void createCommandAreas(QMenu *transposeMenu, QMenu *capoMenu);
     void registerWindowCommands();
     void storePlacement();
-    void connectEditor();
-    // The editor wrote its song: the list's row (or, for a new file, the
-    // list) and the view follow.
-    void editedSongSaved(CSong *song, bool written);
-    bool isCollectionSong(const CSong *song) const;
 
     // ---- pages and layout ----
     void leftPageChanged(int index);
@@ -133,7 +132,8 @@ private:
     void toggleFullScreen();
 
     // ---- selection ----
-    QString captionFor(const CSong &song) const;
+    // The song list's selection summary for the caption, while the list shows.
+    QString selectionSummary() const;
     // The list's selection changed: the caption's summary follows, and a
     // song the list's rescan destroyed leaves the view.
     void listSelectionChanged();
@@ -164,6 +164,5 @@ private:
     CEditorArea *m_editorArea = nullptr;
 
     bool m_songListShown = true;
-    bool m_fullScreen = false;
-    bool m_wasMaximized = false;
+    std::unique_ptr<CFullScreen> m_fullScreen;
 };

@@ -42,6 +42,8 @@ public:
     // Rescans the collection; the view lets go of its song first, since a
     // rescan destroys every song.
     virtual void refreshSongList() = 0;
+    // The caption follows the shown song (a new title or playing time).
+    virtual void updateCaption() = 0;
     // The song folder changed on disk: scan again and fill the list.
     virtual void onRefreshSongs() = 0;
     // Asked before song files are touched or the editor's song is replaced:

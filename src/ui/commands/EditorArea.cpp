@@ -8,6 +8,7 @@
 #include "platform/Trace.h"
 #include "ui/CommandRouter.h"
 #include "ui/SongListDlg.h"
+#include "ui/SongViewDlg.h"
 #include "ui/commands/CommandContext.h"
 #include "ui/editor/EditRecovery.h"
 #include "ui/editor/SongEditDlg.h"
@@ -16,6 +17,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTimer>
 
 namespace {
 
@@ -39,9 +41,32 @@ CEditorArea::CEditorArea(CCommandContext &context, CCommandRouter &router, QObje
     registerEditCommands(router);
     registerTemplateCommands(router);
     registerTextCommands(router);
+    connect(m_editor->textEdit(), &CSongTextEdit::commandRequested, this,
+            [this](int commandId) { m_context.onCommand(commandId); });
+    // The editor's own writes are no change from outside.
+    connect(m_editor, &CSongEditDlg::aboutToSave, context.songList(), &CSongListDlg::stopDirectoryWatch);
+    connect(m_editor, &CSongEditDlg::saveFinished, this, &CEditorArea::editedSongSaved);
 }
 
 CEditorArea::~CEditorArea() = default;
+
+// The editor wrote its song: the list's row (or, for a new file, the list)
+// and the view follow.
+void CEditorArea::editedSongSaved(CSong *song, bool written)
+{
+    CSongListDlg *songList = m_context.songList();
+    QTimer::singleShot(0, songList, &CSongListDlg::startDirectoryWatch);
+    if (!written)
+        return;
+    if (m_context.songs().contains(song))
+        songList->songWritten(*song);
+    else
+        QMetaObject::invokeMethod(this, [this] { m_context.onRefreshSongs(); }, Qt::QueuedConnection);
+    if (m_context.songView()->currentSong() == song) {
+        m_context.songView()->relayout();
+        m_context.updateCaption();
+    }
+}
 
 bool CEditorArea::editorFocused() const
 {

@@ -34,6 +34,7 @@ private:
     void insertTemplate(int commandId);
     void insertImage();
     void restoreRecoveredEdit(const QString &path, const QString &text);
+    void editedSongSaved(CSong *song, bool written);
 
     CCommandContext &m_context;
     CSongEditDlg *m_editor;
