@@ -27,16 +27,7 @@ import tempfile
 import time
 from pathlib import Path
 
-HERE = Path(__file__).resolve().parent.parent
-SONG_SUFFIXES = {".pro", ".cho", ".chopro", ".chordpro", ".crd", ".txt", ".csg"}
-
-
-def song_files(folder, count):
-    songs = sorted(p for p in Path(folder).rglob("*") if p.is_file() and p.suffix.lower() in SONG_SUFFIXES)
-    if not songs:
-        sys.exit(f"compare-chordii-html: no songs in {folder}")
-    return [songs[i % len(songs)] for i in range(count)]
-
+from peer_timing import add_common_arguments, check_programs, private_home, song_files, song_folder
 
 def typesettable(songs, chordii, env):
     """The songs chordii typesets without crashing: it dies on a few generated
@@ -56,30 +47,16 @@ def timed(argv, env):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--tool", default=str(HERE / "build/src/melvane-tool"))
-    parser.add_argument("--chordii", default="/usr/bin/chordii")
-    parser.add_argument("--songs", type=int, default=1000)
+    add_common_arguments(parser, budget=5.0)
     parser.add_argument("--rounds", type=int, default=7)
-    parser.add_argument("--folder", help="song folder to take the songs from instead of generating them")
-    parser.add_argument("--generator", default=str(HERE.parent / "shared/tools/gen-corpus.py"))
-    parser.add_argument("--budget", type=float, default=5.0, help="largest ratio to chordii's median (5)")
     args = parser.parse_args()
-    for program in (args.tool, args.chordii):
-        if not os.access(program, os.X_OK):
-            sys.exit(f"compare-chordii-html: cannot run {program} (chordii: apt-get install chordii)")
+    check_programs(args, "compare-chordii-html")
 
     with tempfile.TemporaryDirectory() as work:
         work = Path(work)
-        home = work / "home"
-        (home / ".config").mkdir(parents=True)
-        env = dict(os.environ, HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"),
-                   XDG_DATA_HOME=str(home / ".local/share"), LC_ALL="C.UTF-8")
-        folder = args.folder
-        if not folder:
-            folder = work / "songs"
-            subprocess.run([sys.executable, args.generator, str(folder), "--songs", str(args.songs), "--quiet"],
-                           check=True)
-        candidates = typesettable([str(song) for song in song_files(folder, args.songs)], args.chordii, env)
+        env = private_home(work)
+        folder = song_folder(args, work)
+        candidates = typesettable([str(song) for song in song_files(folder, args.songs, "compare-chordii-html")], args.chordii, env)
         if not candidates:
             sys.exit("compare-chordii-html: chordii typesets none of the songs")
         songs = [candidates[i % len(candidates)] for i in range(args.songs)]

@@ -135,6 +135,9 @@ QString CHTMLSongWriter::pageNameFor(const CSong &song)
 bool CHTMLSongWriter::write()
 {
     m_inTab = false;
+    m_inNotation = false;
+    // Read once: the capo is looked up in the whole text, and every chord needs it.
+    m_capo = m_song.getCapo();
     m_inHighlight = false;
     m_highlightColour.clear();
     m_open.clear();
@@ -367,7 +370,7 @@ void CHTMLSongWriter::closeAllSections()
 
 QString CHTMLSongWriter::transposed(const QString &name) const
 {
-    const int steps = m_view.transpose - m_song.getCapo();
+    const int steps = m_view.transpose - m_capo;
     if (steps == 0 && m_view.accidental.isNull())
         return name;
     return transposeChordName(name, steps, m_view.accidental, false);

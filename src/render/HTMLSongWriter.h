@@ -98,6 +98,7 @@ private:
     std::vector<Section> m_open;        // sections whose markup is open, innermost last
     bool m_inTab = false;
     bool m_inNotation = false;
+    int m_capo = 0;
     bool m_inHighlight = false;
     QString m_highlightColour;
 };
