@@ -27,6 +27,13 @@ for side in 16 22 24 32 48 64 128 256; do
     [ -s "$p/share/icons/hicolor/${side}x${side}/apps/melvane.png" ] || fail "missing the ${side}px icon"
 done
 [ "$(ls "$p/share/melvane/"*.pdb | wc -l)" -eq 19 ] || fail "expected 18 chord databases and the sample song"
+# Every page, picture and style sheet a help page links to is installed with it.
+help="$p/share/melvane/help"
+for page in "$help"/*.html; do
+    for target in $(grep -o '\(src\|href\)="[^"#:]*"' "$page" | sed 's/^[a-z]*="\(.*\)"$/\1/' | sort -u); do
+        [ -s "$help/$target" ] || fail "$(basename "$page") links to missing $target"
+    done
+done
 grep -q 'melvane-tool' "$p/share/man/man1/melvane-tool.1" || fail "melvane-tool.1 lacks the program's help"
 
 desktop-file-validate "$p/share/applications/$app.desktop" || fail "desktop-file-validate refused the .desktop file"
