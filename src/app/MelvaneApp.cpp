@@ -57,15 +57,17 @@ int CMelvaneApp::initInstance(const QStringList &arguments)
     if (!parser.directoryArgument.isEmpty())
         m_options.sourcedir = parser.directoryArgument;
 
+    // Before the scan, so that a song copied into the song folder is listed.
+    if (!parser.fileArgument.isEmpty()) {
+        MV_TRACE("Open %s", qPrintable(parser.fileArgument));
+        openCommandLineFile(m_options, parser.fileArgument);
+    }
+
     // The instruments of the chord folder, beside the program and in the song folder.
     m_instruments.load(programDataFolder(QCoreApplication::applicationDirPath()));
     m_chords.reset(loadString(5), 6);
     m_songs.refresh();
 
-    if (!parser.fileArgument.isEmpty()) {
-        MV_TRACE("Open %s", qPrintable(parser.fileArgument));
-        openCommandLineFile(m_options, parser.fileArgument);
-    }
 
     std::optional<ScreenSaverInhibitor> displayKeptOn;
     if (m_options.noscreensaver)
