@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 #include "settings/Options.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -16,6 +17,8 @@ void openCommandLineFile(COptions &options, const QString &fileArgument)
         options.cursongcategory.clear();
         return;
     }
+    // On the first start the song folder may not exist yet.
+    QDir().mkpath(options.sourcedir);
     const QString target = options.sourcedir + u'/' + file.fileName();
     // QFile::copy never replaces an existing file; a failed copy just means
     // the song will not be listed.

@@ -8,6 +8,7 @@
 #include "chords/Chords.h"
 #include "chords/Instruments.h"
 #include "collection/Songs.h"
+#include "platform/Paths.h"
 #include "platform/StringTable.h"
 #include "platform/Trace.h"
 #include "platform/Version.h"
@@ -46,7 +47,7 @@ int CMelvaneApp::initInstance(const QStringList &arguments)
     MV_TRACE("Melvane %s started %s", qPrintable(getVersionString()), qPrintable(getDateTimeString()));
     MV_TRACE("Song directory %s", qPrintable(m_options.sourcedir));
 
-    m_helpFilePath = QCoreApplication::applicationDirPath() + QStringLiteral("/help/index.html");
+    m_helpFilePath = programDataFolder(QCoreApplication::applicationDirPath()) + QStringLiteral("/help/index.html");
 
     m_options.load();
 
@@ -56,15 +57,17 @@ int CMelvaneApp::initInstance(const QStringList &arguments)
     if (!parser.directoryArgument.isEmpty())
         m_options.sourcedir = parser.directoryArgument;
 
-    // The instruments of the chord folder, beside the program and in the song folder.
-    m_instruments.load(QCoreApplication::applicationDirPath());
-    m_chords.reset(loadString(5), 6);
-    m_songs.refresh();
-
+    // Before the scan, so that a song copied into the song folder is listed.
     if (!parser.fileArgument.isEmpty()) {
         MV_TRACE("Open %s", qPrintable(parser.fileArgument));
         openCommandLineFile(m_options, parser.fileArgument);
     }
+
+    // The instruments of the chord folder, beside the program and in the song folder.
+    m_instruments.load(programDataFolder(QCoreApplication::applicationDirPath()));
+    m_chords.reset(loadString(5), 6);
+    m_songs.refresh();
+
 
     std::optional<ScreenSaverInhibitor> displayKeptOn;
     if (m_options.noscreensaver)

@@ -1,6 +1,9 @@
 #include "platform/Paths.h"
 
+#include "InstallDirs.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 QString documentsFolder()
@@ -35,4 +38,11 @@ bool isPathInsideFolder(const QString &path, const QString &folder)
     if (!f.endsWith(u'/'))
         f += u'/';
     return p.startsWith(f, cs);
+}
+
+QString programDataFolder(const QString &programFolder)
+{
+    // The relative path keeps an installed tree working wherever it is moved.
+    const QString installed = QDir::cleanPath(programFolder + u'/' + QStringLiteral(MELVANE_DATA_FROM_PROGRAM));
+    return QFileInfo(installed).isDir() ? installed : programFolder;
 }

@@ -2,6 +2,7 @@
 
 #include "chords/Chords.h"
 #include "chords/Instruments.h"
+#include "platform/Paths.h"
 #include "tool/JsonOutput.h"
 
 namespace {
@@ -39,7 +40,7 @@ int runChorddb(ToolRun &run, const QStringList &names)
     }
     COptions options = run.options;
     CInstruments instruments(options);
-    instruments.load(programFolder());
+    instruments.load(programDataFolder(programFolder()));
     const CInstrument current = instruments.getCurrent();
     CChords chords(options, instruments);
     chords.load(current);

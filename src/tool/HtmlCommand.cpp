@@ -2,6 +2,7 @@
 
 #include "chords/Chords.h"
 #include "chords/Instruments.h"
+#include "platform/Paths.h"
 #include "platform/UserPrompt.h"
 #include "render/HTMLSongWriter.h"
 #include "render/HtmlChordPictures.h"
@@ -9,7 +10,6 @@
 #include "render/HtmlPage.h"
 #include "song/Song.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -83,7 +83,7 @@ QList<HtmlIndexEntry> exportSongs(ToolRun &run, const HtmlRequest &request, COpt
     CChords chords(options, instruments);
     // Without pictures no fingering is looked up: the databases stay unread.
     if (request.pictures)
-        instruments.load(QCoreApplication::applicationDirPath());
+        instruments.load(programDataFolder(programFolder()));
     HtmlExportView view;
     view.transpose = request.transpose;
 

@@ -1,10 +1,10 @@
 #include "tool/RenderCommand.h"
 
+#include "platform/Paths.h"
 #include "render/PngWriter.h"
 #include "render/SongPicture.h"
 #include "song/Song.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <optional>
@@ -171,7 +171,7 @@ int runRender(ToolRun &run, const QStringList &arguments)
     }
     QSize size;
     const QImage picture =
-        drawSongPicture(options, song, QCoreApplication::applicationDirPath(), request.picture, &size);
+        drawSongPicture(options, song, programDataFolder(programFolder()), request.picture, &size);
     if (picture.isNull()) {
         const qint64 pixels = qint64(size.width()) * size.height();
         run.inputFailure(request.out,

@@ -179,31 +179,35 @@ QIcon toolBarIcon(int commandId, QSize size)
     return QIcon(pixmap);
 }
 
+QImage drawProgramIcon(int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = side;
+    p.setPen(QPen(ink, qMax(1.0, s / 32)));
+    p.setBrush(paper);
+    p.drawRoundedRect(QRectF(s * 0.1, s * 0.04, s * 0.8, s * 0.92), s * 0.08, s * 0.08);
+    // An eighth note: head, stem and flag.
+    p.setPen(Qt::NoPen);
+    p.setBrush(accent);
+    p.drawEllipse(QRectF(s * 0.25, s * 0.6, s * 0.3, s * 0.22));
+    p.drawRect(QRectF(s * 0.5, s * 0.2, s * 0.06, s * 0.52));
+    QPainterPath flag;
+    flag.moveTo(s * 0.56, s * 0.2);
+    flag.cubicTo(s * 0.66, s * 0.3, s * 0.78, s * 0.34, s * 0.7, s * 0.52);
+    flag.cubicTo(s * 0.7, s * 0.4, s * 0.62, s * 0.36, s * 0.56, s * 0.34);
+    flag.closeSubpath();
+    p.drawPath(flag);
+    p.end();
+    return image;
+}
+
 QIcon programIcon()
 {
     QIcon icon;
-    for (const int side : {16, 32, 48}) {
-        QPixmap pixmap(side, side);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        const qreal s = side;
-        p.setPen(QPen(ink, qMax(1.0, s / 32)));
-        p.setBrush(paper);
-        p.drawRoundedRect(QRectF(s * 0.1, s * 0.04, s * 0.8, s * 0.92), s * 0.08, s * 0.08);
-        // An eighth note: head, stem and flag.
-        p.setPen(Qt::NoPen);
-        p.setBrush(accent);
-        p.drawEllipse(QRectF(s * 0.25, s * 0.6, s * 0.3, s * 0.22));
-        p.drawRect(QRectF(s * 0.5, s * 0.2, s * 0.06, s * 0.52));
-        QPainterPath flag;
-        flag.moveTo(s * 0.56, s * 0.2);
-        flag.cubicTo(s * 0.66, s * 0.3, s * 0.78, s * 0.34, s * 0.7, s * 0.52);
-        flag.cubicTo(s * 0.7, s * 0.4, s * 0.62, s * 0.36, s * 0.56, s * 0.34);
-        flag.closeSubpath();
-        p.drawPath(flag);
-        p.end();
-        icon.addPixmap(pixmap);
-    }
+    for (const int side : {16, 32, 48})
+        icon.addPixmap(QPixmap::fromImage(drawProgramIcon(side)));
     return icon;
 }

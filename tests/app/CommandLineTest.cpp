@@ -6,6 +6,7 @@
 #include "support/TestHome.h"
 
 #include <QDir>
+#include <QUrl>
 
 using CommandLineTest = HomeTest;
 
@@ -34,6 +35,15 @@ TEST_F(CommandLineTest, LastExistingFileAndDirectoryWin)
     EXPECT_EQ(parser.fileArgument, b) << "spelling kept";
     EXPECT_EQ(parser.directoryArgument, home.filePath("Two"));
     EXPECT_TRUE(prompt.texts.isEmpty());
+}
+
+TEST_F(CommandLineTest, FileUrlFromTheDesktopOpensTheSong)
+{
+    // A song double-clicked in the file manager arrived as a URL that named no file.
+    const QString song = home.writeFile("Two Words.pro", "{title:A}");
+    COptionParser parser;
+    EXPECT_TRUE(parser.parseCommandLine({QUrl::fromLocalFile(song).toString()}));
+    EXPECT_EQ(parser.fileArgument, song);
 }
 
 TEST_F(CommandLineTest, NonExistentPathIsIgnored)

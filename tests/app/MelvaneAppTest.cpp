@@ -96,6 +96,25 @@ TEST_F(MelvaneAppTest, RunsTheWindowAndStoresItsSettings)
     EXPECT_EQ(stored.x, 30);
 }
 
+TEST_F(MelvaneAppTest, FirstStartShowsASongOpenedFromTheFileManager)
+{
+    // A song double-clicked before Melvane had ever run was copied after the
+    // folder was scanned, or not at all when the song folder did not exist yet.
+    const QString song = home.writeFile("Downloads/Tune.pro", "{title:Tune}");
+    COptions options;
+    QString caption;
+    int scanned = -1;
+    EXPECT_EQ(runApp(options, {song},
+                     [&](CMelvaneDlg *window, CSongs &songs, CChords &) {
+                         scanned = songs.getCount();
+                         caption = window->windowTitle();
+                     }),
+              0);
+    EXPECT_EQ(scanned, 1);
+    EXPECT_TRUE(caption.startsWith("Tune")) << caption.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(options.sourcedir + "/Tune.pro"));
+}
+
 TEST_F(MelvaneAppTest, FirstTraceLinesNameVersionAndSongDirectory)
 {
     QDir().mkpath(home.documents());

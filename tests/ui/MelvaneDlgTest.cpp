@@ -2,6 +2,7 @@
 #include "chords/Chords.h"
 #include "chords/Instruments.h"
 #include "collection/Songs.h"
+#include "platform/Paths.h"
 #include "platform/StringTable.h"
 #include "platform/SystemMetrics.h"
 #include "platform/UserPrompt.h"
@@ -750,17 +751,37 @@ public slots:
 };
 } // namespace
 
-TEST_F(MelvaneDlgTest, HelpOpensThePages)
+TEST_F(MelvaneDlgTest, EveryHelpItemOpensAShippedPage)
 {
+    // The Help menu opened pages at an address that did not exist.
     CMelvaneDlg &w = start();
+    QMenu *help = nullptr;
+    for (QAction *menu : w.menuBar()->actions()) {
+        if (menu->menu() && menu->text().remove(u'&') == QLatin1String("Help"))
+            help = menu->menu();
+    }
+    ASSERT_NE(help, nullptr);
     UrlRecorder recorder;
-    QDesktopServices::setUrlHandler("https", &recorder, "open");
-    w.onCommand(ID_USER_MANUAL);
-    w.onCommand(ID_CHORDPRO_FORMAT);
-    QDesktopServices::unsetUrlHandler("https");
-    ASSERT_EQ(recorder.urls.size(), 2);
-    EXPECT_TRUE(recorder.urls[0].toString().endsWith("/melvane/windows.html"));
-    EXPECT_TRUE(recorder.urls[1].toString().endsWith("/melvane/chordproformat.html"));
+    QDesktopServices::setUrlHandler("file", &recorder, "open");
+    int items = 0;
+    for (QAction *item : help->actions()) {
+        if (item->isSeparator() || item == w.action(ID_ABOUT))
+            continue;
+        item->trigger();
+        ++items;
+    }
+    w.onCommand(ID_HELP);
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(recorder.urls.size(), items + 1);
+    EXPECT_GE(items, 2);
+    // The pages lie in the program's data folder, copied there from resources/help.
+    const QDir helpFolder(programDataFolder(QCoreApplication::applicationDirPath()) + "/help");
+    for (const QUrl &url : recorder.urls) {
+        ASSERT_TRUE(url.isLocalFile()) << url.toString().toStdString();
+        const QString page = helpFolder.relativeFilePath(url.toLocalFile());
+        EXPECT_FALSE(page.startsWith("..")) << page.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(MELVANE_SOURCE_DIR "/resources/help/" + page)) << page.toStdString();
+    }
 }
 
 #include "MelvaneDlgTest.moc"

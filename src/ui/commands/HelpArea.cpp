@@ -1,6 +1,7 @@
 #include "ui/commands/HelpArea.h"
 
 #include "CommandIds.h"
+#include "platform/Paths.h"
 #include "platform/Version.h"
 #include "ui/CommandRouter.h"
 #include "ui/commands/CommandContext.h"
@@ -10,29 +11,24 @@
 #include <QMessageBox>
 #include <QUrl>
 
-namespace {
-
-// Where the help pages live; the page names are fixed, the site is ours.
-constexpr char helpSiteBase[] = "https://help.ardentis.example/";
-
-} // namespace
-
 CHelpArea::CHelpArea(CCommandContext &context, CCommandRouter &router, QObject *parent)
     : QObject(parent)
     , m_context(context)
 {
-    const auto manual = [this](int) { openHelpPage(QStringLiteral("melvane/windows.html")); };
+    const auto manual = [this](int) { openHelpPage(QStringLiteral("index.html")); };
     router.add(ID_HELP, {.run = manual});
     router.add(ID_USER_MANUAL, {.run = manual});
     router.add(ID_CHORDPRO_FORMAT,
-               {.run = [this](int) { openHelpPage(QStringLiteral("melvane/chordproformat.html")); }});
+               {.run = [this](int) { openHelpPage(QStringLiteral("chordpro.html")); }});
     router.add(ID_ABOUT, {.run = [this](int) { showAbout(); }});
 }
 
 void CHelpArea::openHelpPage(const QString &page)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(helpSiteBase) + page));
+    // The pages ship with the program, so help works without a network.
+    const QString folder = programDataFolder(QCoreApplication::applicationDirPath()) + QStringLiteral("/help/");
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder + page));
     QApplication::restoreOverrideCursor();
 }
 

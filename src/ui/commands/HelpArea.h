@@ -5,7 +5,7 @@
 class CCommandContext;
 class CCommandRouter;
 
-// The Help menu: the help pages on the program's site and the About box.
+// The Help menu: the help pages shipped with the program and the About box.
 class CHelpArea : public QObject
 {
     Q_OBJECT
