@@ -1,0 +1,154 @@
+#include "CommandIds.h"
+#include "chords/Chords.h"
+#include "chords/Instruments.h"
+#include "collection/Songs.h"
+#include "platform/UserPrompt.h"
+#include "settings/Options.h"
+#include "support/TestHome.h"
+#include "ui/MelvaneDlg.h"
+#include "ui/chords/ChordCanvas.h"
+#include "ui/chords/ChordViewDlg.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// The chord window over a guitar chord file in the song folder.
+class ChordViewDlgTest : public HomeTest
+{
+protected:
+    ChordViewDlgTest()
+    {
+        options.sourcedir = home.filePath("Songs");
+        QDir().mkpath(options.sourcedir);
+    }
+
+    void start(const QByteArray &chordFile)
+    {
+        home.writeFile("Songs/Guitar.chords.txt", chordFile);
+        instruments.load(home.filePath("nothing"));
+        window = std::make_unique<CChordViewDlg>(options, instruments, chords);
+        window->refresh();
+        window->resize(600, 400);
+        window->show();
+        window->canvas()->grab(); // lays the diagrams out for the clicks
+    }
+
+    // Base frets of the fingerings the canvas shows, in order.
+    std::vector<int> baseFrets() const
+    {
+        std::vector<int> frets;
+        for (const CChord &chord : window->canvas()->chords())
+            frets.push_back(chord.getBaseFret());
+        return frets;
+    }
+
+    // Right-clicks the diagram at `index` and chooses `item` from its menu.
+    void chooseFromContextMenu(int index, const QString &item)
+    {
+        QTimer::singleShot(0, [item] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_TRUE(menu);
+            for (QAction *action : menu->actions()) {
+                if (action->text() == item)
+                    action->trigger();
+            }
+            menu->close();
+        });
+        const QRect rect = window->canvas()->chordRect(index);
+        ASSERT_FALSE(rect.isEmpty());
+        QTest::mouseClick(window->canvas(), Qt::RightButton, {}, rect.center());
+        window->canvas()->grab();
+    }
+
+    RecordingUserPrompt prompt;
+    COptions options;
+    CInstruments instruments{options};
+    CChords chords{options, instruments};
+    std::unique_ptr<CChordViewDlg> window;
+};
+
+TEST_F(ChordViewDlgTest, ListsFingeringsByBaseFretAndTheFavouriteFirst)
+{
+    options.curchord = "G";
+    start("G 0 x x 5 7 8 7\nG 0 3 2 0 0 0 3\nC 0 x 3 2 0 1 0\n");
+    EXPECT_EQ(window->windowTitle(), "G (Guitar)");
+    EXPECT_EQ(baseFrets(), (std::vector<int>{1, 5}));
+    ASSERT_EQ(window->toneBox()->count(), 2);
+    EXPECT_EQ(window->toneBox()->currentText(), "G");
+
+    chooseFromContextMenu(1, "Favorite");
+    EXPECT_EQ(baseFrets(), (std::vector<int>{5, 1}));
+    EXPECT_TRUE(window->canvas()->chords().front().favourite);
+    EXPECT_TRUE(readAll(home.filePath("Songs/Guitar.chords.txt")).contains("G 0 x x 5 7 8 7 *"));
+}
+
+TEST_F(ChordViewDlgTest, ToneAndChordBoxesFollowTheNotation)
+{
+    const struct {
+        int notation;
+        const char *tone;
+        const char *chord;
+    } cases[] = {{0, "B", "Bm"}, {1, "SI", "SIm"}, {2, "H", "Hm"}};
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.notation);
+        options.chordnamesnotation = item.notation;
+        options.curchord = "Bm";
+        start("Bm 0 x 2 4 4 3 2\nC 0 x 3 2 0 1 0\n");
+        EXPECT_EQ(window->toneBox()->currentText(), item.tone);
+        EXPECT_EQ(window->chordBox()->currentText(), item.chord);
+        EXPECT_EQ(options.curchord, "Bm");
+    }
+}
+
+TEST_F(ChordViewDlgTest, PickingAChordShowsItsFingeringsAndShowChordRefusesUnknownNames)
+{
+    options.curchord = "G";
+    start("G 0 3 2 0 0 0 3\nC 0 x 3 2 0 1 0\nC7 0 x 3 2 3 1 0\n");
+    window->toneBox()->setCurrentIndex(window->toneBox()->findText("C"));
+    EXPECT_EQ(options.curchord, "C");
+    window->chordBox()->setCurrentIndex(window->chordBox()->findText("C7"));
+    EXPECT_EQ(window->windowTitle(), "C7 (Guitar)");
+    ASSERT_EQ(window->canvas()->chords().size(), 1u);
+    EXPECT_EQ(window->canvas()->chords().front().name, "C7");
+
+    EXPECT_TRUE(window->showChord("G"));
+    EXPECT_EQ(window->chordBox()->currentText(), "G");
+    EXPECT_FALSE(window->showChord("F#m7b5"));
+    EXPECT_EQ(options.curchord, "G");
+}
+
+TEST_F(ChordViewDlgTest, RemoveAsksAndRewritesTheChordFile)
+{
+    options.curchord = "G";
+    start("G 0 3 2 0 0 0 3\nG 0 x x 5 7 8 7\n");
+    prompt.answers = {UserPrompt::Answer::Cancel};
+    chooseFromContextMenu(1, "Remove...");
+    EXPECT_EQ(window->canvas()->chords().size(), 2u);
+    chooseFromContextMenu(1, "Remove...");
+    ASSERT_EQ(prompt.texts.size(), 2);
+    EXPECT_TRUE(prompt.texts[0].startsWith("The chord G will be removed."));
+    EXPECT_EQ(baseFrets(), (std::vector<int>{1}));
+    EXPECT_FALSE(readAll(home.filePath("Songs/Guitar.chords.txt")).contains("7 8 7"));
+}
+
+TEST_F(ChordViewDlgTest, MainWindowShowsTheChordWindowOnF10)
+{
+    CSongs songs{options};
+    songs.refresh();
+    CMelvaneDlg main(options, songs, instruments, chords);
+    main.show();
+    main.onCommand(ID_CHORDS);
+    auto *view = main.findChild<CChordViewDlg *>();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->isVisible());
+}
+
+} // namespace
