@@ -6,7 +6,9 @@
 #include "settings/Options.h"
 #include "support/TestHome.h"
 #include "ui/MelvaneDlg.h"
+#include "song/Song.h"
 #include "ui/chords/ChordCanvas.h"
+#include "ui/chords/ChordOverviewDlg.h"
 #include "ui/chords/ChordViewDlg.h"
 
 #include <QApplication>
@@ -139,7 +141,7 @@ TEST_F(ChordViewDlgTest, RemoveAsksAndRewritesTheChordFile)
     EXPECT_FALSE(readAll(home.filePath("Songs/Guitar.chords.txt")).contains("7 8 7"));
 }
 
-TEST_F(ChordViewDlgTest, MainWindowShowsTheChordWindowOnF10)
+TEST_F(ChordViewDlgTest, MainWindowShowsTheChordWindowsOnF9AndF10)
 {
     CSongs songs{options};
     songs.refresh();
@@ -149,6 +151,81 @@ TEST_F(ChordViewDlgTest, MainWindowShowsTheChordWindowOnF10)
     auto *view = main.findChild<CChordViewDlg *>();
     ASSERT_TRUE(view);
     EXPECT_TRUE(view->isVisible());
+    main.onCommand(ID_ALL_SONG_CHORDS);
+    auto *overview = main.findChild<CChordOverviewDlg *>();
+    ASSERT_TRUE(overview);
+    EXPECT_TRUE(overview->isVisible());
+}
+
+// The all-song-chords window over a song and a guitar chord file.
+class ChordOverviewDlgTest : public ChordViewDlgTest
+{
+protected:
+    void showSong(const QString &text, int transposition, QChar accidental)
+    {
+        instruments.load(home.filePath("nothing"));
+        song.setText(text);
+        overview = std::make_unique<CChordOverviewDlg>(options, instruments, chords);
+        overview->setSong(&song, transposition, accidental);
+        overview->refresh();
+        overview->resize(600, 400);
+        overview->show();
+        overview->canvas()->grab();
+    }
+
+    QStringList shown() const
+    {
+        QStringList names;
+        for (const CChord &chord : overview->canvas()->chords())
+            names << chord.name + u' ' + QString::number(chord.getBaseFret());
+        return names;
+    }
+
+    CSong song{options};
+    std::unique_ptr<CChordOverviewDlg> overview;
+};
+
+TEST_F(ChordOverviewDlgTest, ClickingAChordStepsThroughItsFingeringsAndWrapsRound)
+{
+    home.writeFile("Songs/Guitar.chords.txt", "G 0 3 2 0 0 0 3\nG 0 x x 5 7 8 7\nC 0 x 3 2 0 1 0\n");
+    showSong("{title: Two}\n[G]One [C]two\n", 0, QChar());
+    EXPECT_EQ(shown(), (QStringList{"G 1", "C 1"}));
+    QStringList firstChord;
+    for (int click = 0; click < 3; ++click) {
+        QTest::mouseClick(overview->canvas(), Qt::LeftButton, {}, overview->canvas()->chordRect(0).center());
+        overview->canvas()->grab();
+        firstChord << shown().value(0);
+    }
+    EXPECT_EQ(firstChord, (QStringList{"G 5", "G 1", "G 5"}));
+    CChord chosen;
+    ASSERT_TRUE(overview->chosenFingering("G", &chosen));
+    EXPECT_EQ(chosen.getBaseFret(), 5);
+}
+
+TEST_F(ChordOverviewDlgTest, ShowsTheSongAsTheViewDoes)
+{
+    home.writeFile("Songs/Guitar.chords.txt",
+                   "A 0 x 0 2 2 2 0\nD 0 x x 0 2 3 2\nBb 0 x 1 3 3 3 1\nEb 0 x x 1 3 4 3\nX9 0 x x x x x x\n");
+    const struct {
+        const char *text;
+        int transposition;
+        QChar accidental;
+        QStringList names;
+    } cases[] = {
+        {"{key: G}\n[G]a [C]b [Nope]c\n", 2, QChar(), {"A", "D"}},
+        {"{key: G}\n[G]a [C]b\n", 3, QChar('b'), {"Bb", "Eb"}},
+        {"{key: A}\n[1]a [4]b\n", 0, QChar(), {"A", "D"}},
+        {"{key: G}\n[1]a [4]b\n", 2, QChar(), {"A", "D"}},
+        {"{key: G}\n{define: G 0 x x x x x 3}\n[G]a\n", 0, QChar(), {"G"}},
+    };
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.text);
+        showSong(item.text, item.transposition, item.accidental);
+        QStringList names;
+        for (const CChord &chord : overview->canvas()->chords())
+            names << chord.name;
+        EXPECT_EQ(names, item.names);
+    }
 }
 
 } // namespace

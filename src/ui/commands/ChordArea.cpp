@@ -2,6 +2,8 @@
 
 #include "CommandIds.h"
 #include "ui/CommandRouter.h"
+#include "ui/SongViewDlg.h"
+#include "ui/chords/ChordOverviewDlg.h"
 #include "ui/chords/ChordViewDlg.h"
 #include "ui/commands/CommandContext.h"
 
@@ -12,6 +14,7 @@ CChordArea::CChordArea(CCommandContext &context, CCommandRouter &router, CInstru
     , m_instruments(instruments)
     , m_chords(chords)
 {
+    router.add(ID_ALL_SONG_CHORDS, {.run = [this](int) { showChordOverview(); }});
     router.add(ID_CHORDS, {.run = [this](int) { showChordView(); }});
 }
 
@@ -30,4 +33,23 @@ void CChordArea::showChordView()
     view->show();
     view->raise();
     view->activateWindow();
+}
+
+CChordOverviewDlg *CChordArea::chordOverview()
+{
+    if (!m_chordOverview)
+        m_chordOverview = new CChordOverviewDlg(m_context.options(), m_instruments, m_chords, m_context.mainWindow());
+    return m_chordOverview;
+}
+
+void CChordArea::showChordOverview()
+{
+    CChordOverviewDlg *overview = chordOverview();
+    QChar accidental;
+    m_context.songView()->getTransposition(&accidental);
+    overview->setSong(m_context.shownTextSong(), m_context.songView()->effectiveTransposition(), accidental);
+    overview->refresh();
+    overview->show();
+    overview->raise();
+    overview->activateWindow();
 }

@@ -2,13 +2,14 @@
 
 #include <QObject>
 
+class CChordOverviewDlg;
 class CChordViewDlg;
 class CChords;
 class CCommandContext;
 class CCommandRouter;
 class CInstruments;
 
-// The chord windows' commands: the chord window (F10). The windows are made
+// The chord windows' commands: all song chords (F9) and the chord window (F10). The windows are made
 // on first use and then only shown and hidden.
 class CChordArea : public QObject
 {
@@ -20,12 +21,15 @@ public:
                QObject *parent);
 
     CChordViewDlg *chordView();
+    CChordOverviewDlg *chordOverview();
 
 private:
     void showChordView();
+    void showChordOverview();
 
     CCommandContext &m_context;
     CInstruments &m_instruments;
     CChords &m_chords;
     CChordViewDlg *m_chordView = nullptr;
+    CChordOverviewDlg *m_chordOverview = nullptr;
 };
