@@ -7,13 +7,18 @@
 #include "support/TestHome.h"
 #include "ui/MelvaneDlg.h"
 #include "song/Song.h"
+#include "chords/ChordDefinition.h"
 #include "ui/chords/ChordCanvas.h"
+#include "ui/chords/ChordEditDlg.h"
 #include "ui/chords/ChordOverviewDlg.h"
 #include "ui/chords/ChordViewDlg.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -155,6 +160,51 @@ TEST_F(ChordViewDlgTest, MainWindowShowsTheChordWindowsOnF9AndF10)
     auto *overview = main.findChild<CChordOverviewDlg *>();
     ASSERT_TRUE(overview);
     EXPECT_TRUE(overview->isVisible());
+}
+
+TEST_F(ChordViewDlgTest, EditGridRunsLastStringFirstForLeftHandsAndReadsBackTheSameFrets)
+{
+    start("C 0 x 3 2 0 1 0\n");
+    const struct {
+        int reverseStrings;
+        const char *definition;
+        int column;      // a column whose checked row is known
+        int checkedRow;  // -1: none (open string)
+    } cases[] = {
+        {0, "C 0 x 3 2 0 1 0", 0, 0},
+        {1, "C 0 x 3 2 0 1 0", 0, -1},
+        {1, "C 0 x 3 2 0 1 0", 5, 0},
+        {1, "G 0 x x 5 7 8 7", 1, 4},
+        {0, "G 0 x x 5 7 8 7", 2, 1},
+    };
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.definition);
+        options.reversestrings = item.reverseStrings;
+        const CChord chord = parseChordDefinition(QString::fromLatin1(item.definition));
+        CChordEditDlg dialog(options, instruments, chords, chord);
+        for (int row = 0; row < CChordEditDlg::rows; ++row)
+            EXPECT_EQ(dialog.box(item.column, row)->isChecked(), row == item.checkedRow) << row;
+        EXPECT_EQ(dialog.editedChord().frets, chord.frets);
+    }
+}
+
+TEST_F(ChordViewDlgTest, EditDialogWantsANameAndStoresTheNewChord)
+{
+    start("C 0 x 3 2 0 1 0\n");
+    CChordEditDlg dialog(options, instruments, chords, CChord());
+    dialog.box(0, 0)->click(); // a new chord plays no string: this opens the first
+    dialog.box(1, 3)->click();
+    dialog.box(1, 2)->click(); // one box per string
+    dialog.accept();
+    ASSERT_EQ(prompt.texts.size(), 1);
+    EXPECT_TRUE(prompt.texts[0].startsWith("No chord name specified."));
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+
+    dialog.nameEdit()->setText("dsus2");
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    const QByteArray file = readAll(home.filePath("Songs/Guitar.chords.txt"));
+    EXPECT_TRUE(file.contains("Dsus2 0 0 2 x x x x")) << file.constData();
 }
 
 // The all-song-chords window over a song and a guitar chord file.

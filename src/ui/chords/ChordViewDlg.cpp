@@ -10,6 +10,7 @@
 #include "settings/Options.h"
 #include "song/DefinedChords.h"
 #include "ui/chords/ChordCanvas.h"
+#include "ui/chords/ChordEditDlg.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -77,6 +78,7 @@ CChordViewDlg::CChordViewDlg(COptions &options, CInstruments &instruments, CChor
         if (!m_filling)
             onChordChanged();
     });
+    connect(m_canvas, &CChordCanvas::chordReleased, this, &CChordViewDlg::editChord);
     connect(m_canvas, &CChordCanvas::chordContextMenu, this, &CChordViewDlg::showContextMenu);
     resize(420, 360);
 }
@@ -85,7 +87,7 @@ QMenuBar *CChordViewDlg::createMenus()
 {
     auto *bar = new QMenuBar(this);
     QMenu *chordMenu = bar->addMenu(tr("&Chord"));
-    m_newChord = chordMenu->addAction(tr("&New Chord..."));
+    m_newChord = chordMenu->addAction(tr("&New Chord..."), this, [this] { editChord(CChord()); });
     m_newChord->setEnabled(false);
     chordMenu->addSeparator();
     chordMenu->addAction(tr("&Close\tESC"), this, &QDialog::hide);
@@ -202,9 +204,11 @@ void CChordViewDlg::addRevoicedFingering(std::vector<CChord> &list) const
     const CInstrument instrument = m_instruments.current();
     if (instrument.isPiano() || !instrument.hasTuningDelta() || list.empty() || list.front().defined)
         return;
-    const auto revoiced = revoiceForTuning(list.front(), instrument);
+    auto revoiced = revoiceForTuning(list.front(), instrument);
     if (!revoiced)
         return;
+    // Not in the database: editing it must not replace the fingering it came from.
+    revoiced->listIndex = CChord::noListIndex;
     const bool listed = std::any_of(list.begin(), list.end(),
                                     [&](const CChord &chord) { return sameFingering(chord, *revoiced); });
     if (listed)
@@ -269,8 +273,8 @@ bool CChordViewDlg::showChord(const QString &name)
 void CChordViewDlg::showContextMenu(const CChord &chord, const QPoint &globalPos)
 {
     QMenu menu(this);
-    QAction *edit = menu.addAction(tr("Edit..."));
-    edit->setEnabled(false); // the edit dialog comes with chord editing
+    QAction *edit = menu.addAction(tr("Edit..."), this, [this, chord] { editChord(chord); });
+    edit->setEnabled(chord.defined != 0);
     QAction *remove = menu.addAction(tr("Remove..."), this, [this, chord] { removeChord(chord); });
     remove->setEnabled(chord.defined != 0);
     QAction *favourite = menu.addAction(tr("Favorite"), this, [this, chord] { toggleFavourite(chord); });
@@ -309,4 +313,11 @@ void CChordViewDlg::findIdentical(const CChord &chord)
     else
         showMessage(loadString(29) + QStringLiteral("\r\n") + names.join(QStringLiteral("\r\n")),
                     UserPrompt::Icon::Information);
+}
+
+void CChordViewDlg::editChord(const CChord &chord)
+{
+    CChordEditDlg dialog(m_options, m_instruments, m_chords, chord, this);
+    if (dialog.exec() == QDialog::Accepted)
+        refresh();
 }

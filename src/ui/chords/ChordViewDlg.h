@@ -49,6 +49,7 @@ private:
     void addRevoicedFingering(std::vector<CChord> &list) const;
     void updateTitle();
     void showContextMenu(const CChord &chord, const QPoint &globalPos);
+    void editChord(const CChord &chord);
     void removeChord(const CChord &chord);
     void toggleFavourite(const CChord &chord);
     void findIdentical(const CChord &chord);
