@@ -10,6 +10,7 @@
 #include "chords/ChordDefinition.h"
 #include "ui/chords/ChordCanvas.h"
 #include "ui/chords/ChordEditDlg.h"
+#include "ui/chords/TuningDlg.h"
 #include "ui/chords/ChordOverviewDlg.h"
 #include "ui/chords/ChordViewDlg.h"
 
@@ -205,6 +206,26 @@ TEST_F(ChordViewDlgTest, EditDialogWantsANameAndStoresTheNewChord)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     const QByteArray file = readAll(home.filePath("Songs/Guitar.chords.txt"));
     EXPECT_TRUE(file.contains("Dsus2 0 0 2 x x x x")) << file.constData();
+}
+
+TEST_F(ChordViewDlgTest, TuningRetunesTheGuitarAndTheTitleSaysSo)
+{
+    options.curchord = "C";
+    start("# E A D G B E\nC 0 x 3 2 0 1 0\n");
+    CTuningDlg dialog(instruments, chords);
+    EXPECT_EQ(dialog.tuningEdit()->text(), "E A D G B E");
+    dialog.tuningEdit()->setText("D A D G B E");
+    dialog.accept();
+    window->refresh();
+    EXPECT_EQ(window->windowTitle(), "C (Guitar D A D G B E)");
+    EXPECT_TRUE(readAll(home.filePath("Songs/Guitar.chords.txt")).startsWith("# D A D G B E"));
+
+    CTuningDlg again(instruments, chords);
+    again.reset();
+    EXPECT_EQ(again.tuningEdit()->text(), "E A D G B E");
+    again.accept();
+    window->refresh();
+    EXPECT_EQ(window->windowTitle(), "C (Guitar)");
 }
 
 // The all-song-chords window over a song and a guitar chord file.

@@ -11,6 +11,7 @@
 #include "song/DefinedChords.h"
 #include "ui/chords/ChordCanvas.h"
 #include "ui/chords/ChordEditDlg.h"
+#include "ui/chords/TuningDlg.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -93,7 +94,11 @@ QMenuBar *CChordViewDlg::createMenus()
     chordMenu->addAction(tr("&Close\tESC"), this, &QDialog::hide);
     m_instrumentMenu = bar->addMenu(tr("&Instrument"));
     QMenu *tuningMenu = bar->addMenu(tr("&Tuning"));
-    m_tuning = tuningMenu->addAction(QString());
+    m_tuning = tuningMenu->addAction(QString(), this, [this] {
+        CTuningDlg dialog(m_instruments, m_chords, this);
+        if (dialog.exec() == QDialog::Accepted)
+            refresh();
+    });
     return bar;
 }
 
