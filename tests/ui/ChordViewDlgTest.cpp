@@ -133,6 +133,19 @@ TEST_F(ChordViewDlgTest, PickingAChordShowsItsFingeringsAndShowChordRefusesUnkno
     EXPECT_EQ(options.curchord, "G");
 }
 
+TEST_F(ChordViewDlgTest, ASongChordMissingFromTheDatabaseIsOfferedForDefining)
+{
+    options.curchord = "G";
+    start("G 0 3 2 0 0 0 3\n");
+    prompt.answers = {UserPrompt::Answer::No};
+    window->lookUpChord("Xyz7");
+    ASSERT_EQ(prompt.texts.size(), 1);
+    EXPECT_EQ(prompt.texts[0], "Chord Xyz7 not in chord database.\nDo you want to add it?");
+    window->lookUpChord("G");
+    EXPECT_EQ(prompt.texts.size(), 1);
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(ChordViewDlgTest, RemoveAsksAndRewritesTheChordFile)
 {
     options.curchord = "G";

@@ -275,6 +275,21 @@ bool CChordViewDlg::showChord(const QString &name)
     return true;
 }
 
+void CChordViewDlg::lookUpChord(const QString &name)
+{
+    if (showChord(name)) {
+        show();
+        raise();
+        return;
+    }
+    const QString text = formatMessage(loadString(3), {name});
+    if (showMessage(text, UserPrompt::Icon::Question, UserPrompt::Buttons::YesNo) != UserPrompt::Answer::Yes)
+        return;
+    CChord chord;
+    chord.name = name;
+    editChord(chord);
+}
+
 void CChordViewDlg::showContextMenu(const CChord &chord, const QPoint &globalPos)
 {
     QMenu menu(this);

@@ -31,6 +31,8 @@ public:
     // Shows the fingerings of `name`; false when neither the database nor
     // the song knows it.
     bool showChord(const QString &name);
+    // The song view's click on a chord: shows it, or offers to define it.
+    void lookUpChord(const QString &name);
 
     QComboBox *toneBox() const { return m_tones; }
     QComboBox *chordBox() const { return m_names; }

@@ -14,6 +14,13 @@ CChordArea::CChordArea(CCommandContext &context, CCommandRouter &router, CInstru
     , m_instruments(instruments)
     , m_chords(chords)
 {
+    connect(context.songView(), &CSongViewDlg::chordClicked, this, [this](const QString &name) {
+        CChordViewDlg *view = chordView();
+        view->setSong(m_context.shownTextSong());
+        if (view->isHidden())
+            view->refresh();
+        view->lookUpChord(name);
+    });
     router.add(ID_ALL_SONG_CHORDS, {.run = [this](int) { showChordOverview(); }});
     router.add(ID_CHORDS, {.run = [this](int) { showChordView(); }});
 }
