@@ -17,6 +17,7 @@
 #include "ui/ToolBarIcons.h"
 #include "ui/WindowCaption.h"
 #include "ui/WindowPlacement.h"
+#include "ui/commands/ChordArea.h"
 #include "ui/commands/EditorArea.h"
 #include "ui/commands/ExportArea.h"
 #include "ui/commands/FindArea.h"
@@ -160,6 +161,7 @@ void CMelvaneDlg::createCommandAreas(QMenu *transposeMenu, QMenu *capoMenu)
     m_find = new CFindArea(*this, m_router, this);
     new CExportArea(*this, m_router, m_instruments, m_chords, this);
     new CHelpArea(*this, m_router, this);
+    new CChordArea(*this, m_router, m_instruments, m_chords, this);
     // The numbered items go around the table's own ones.
     if (transposeMenu)
         m_transpose->createTransposeItems(transposeMenu);

@@ -1,0 +1,86 @@
+#include "ui/chords/ChordCanvas.h"
+
+#include "platform/Trace.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+CChordCanvas::CChordCanvas(const COptions &options, const CInstruments &instruments, const CChords &chords,
+                           bool withNames, QWidget *parent)
+    : QWidget(parent)
+    , m_render(options, instruments, chords)
+    , m_withNames(withNames)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CChordCanvas::setChords(std::vector<CChord> chords)
+{
+    m_chords = std::move(chords);
+    m_selected.reset();
+    m_frame = QRect();
+    m_render.clearDrawn();
+    update();
+}
+
+QRect CChordCanvas::chordRect(int index) const
+{
+    if (index < 0 || index >= int(m_render.drawn.size()))
+        return QRect();
+    return toDevice(m_render.drawn[size_t(index)].rect);
+}
+
+QRect CChordCanvas::toDevice(const QRect &twips) const
+{
+    return QRect(QPoint(m_render.toDeviceX(twips.left()), m_render.toDeviceY(twips.top())),
+                 QPoint(m_render.toDeviceX(twips.right()), m_render.toDeviceY(twips.bottom())));
+}
+
+void CChordCanvas::paintEvent(QPaintEvent *)
+{
+    QPainter dc(this);
+    dc.fillRect(rect(), Qt::white);
+    MV_TRACE("CChordCanvas::OnDraw chord %s (%d)\n",
+             qUtf8Printable(m_chords.empty() ? QString() : m_chords.front().name), int(m_chords.size()));
+    const int height = m_render.setup(dc, int(m_chords.size()), width(), m_withNames);
+    m_render.clearDrawn();
+    m_render.drawAll(dc, m_chords, m_withNames);
+    dc.resetTransform();
+    if (!m_frame.isNull()) {
+        dc.setPen(QPen(palette().highlight().color(), 2));
+        dc.setBrush(Qt::NoBrush);
+        dc.drawRect(m_frame.adjusted(1, 1, -1, -1));
+    }
+    // In a scroll area the rows decide the height; a growing window reflows them.
+    if (m_withNames && height != minimumHeight())
+        setMinimumHeight(height);
+}
+
+void CChordCanvas::setFrameAt(const QPoint &point)
+{
+    const auto chord = m_render.chordAt(point);
+    m_frame = chord ? toDevice(chord->rect) : QRect();
+    update();
+}
+
+void CChordCanvas::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    setFrameAt(point);
+    if (event->button() == Qt::RightButton) {
+        if (const auto chord = m_render.chordAt(point)) {
+            m_selected = chord;
+            emit chordContextMenu(*chord, event->globalPosition().toPoint());
+        }
+    }
+}
+
+void CChordCanvas::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (const auto chord = m_render.chordAt(event->position().toPoint())) {
+        m_selected = chord;
+        emit chordReleased(*chord);
+    }
+}

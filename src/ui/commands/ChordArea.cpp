@@ -1,0 +1,62 @@
+#include "ui/commands/ChordArea.h"
+
+#include "CommandIds.h"
+#include "ui/CommandRouter.h"
+#include "ui/SongViewDlg.h"
+#include "ui/chords/ChordOverviewDlg.h"
+#include "ui/chords/ChordViewDlg.h"
+#include "ui/commands/CommandContext.h"
+
+CChordArea::CChordArea(CCommandContext &context, CCommandRouter &router, CInstruments &instruments,
+                       CChords &chords, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_instruments(instruments)
+    , m_chords(chords)
+{
+    connect(context.songView(), &CSongViewDlg::chordClicked, this, [this](const QString &name) {
+        CChordViewDlg *view = chordView();
+        view->setSong(m_context.shownTextSong());
+        if (view->isHidden())
+            view->refresh();
+        view->lookUpChord(name);
+    });
+    router.add(ID_ALL_SONG_CHORDS, {.run = [this](int) { showChordOverview(); }});
+    router.add(ID_CHORDS, {.run = [this](int) { showChordView(); }});
+}
+
+CChordViewDlg *CChordArea::chordView()
+{
+    if (!m_chordView)
+        m_chordView = new CChordViewDlg(m_context.options(), m_instruments, m_chords, m_context.mainWindow());
+    return m_chordView;
+}
+
+void CChordArea::showChordView()
+{
+    CChordViewDlg *view = chordView();
+    view->setSong(m_context.shownTextSong());
+    view->refresh();
+    view->show();
+    view->raise();
+    view->activateWindow();
+}
+
+CChordOverviewDlg *CChordArea::chordOverview()
+{
+    if (!m_chordOverview)
+        m_chordOverview = new CChordOverviewDlg(m_context.options(), m_instruments, m_chords, m_context.mainWindow());
+    return m_chordOverview;
+}
+
+void CChordArea::showChordOverview()
+{
+    CChordOverviewDlg *overview = chordOverview();
+    QChar accidental;
+    m_context.songView()->getTransposition(&accidental);
+    overview->setSong(m_context.shownTextSong(), m_context.songView()->effectiveTransposition(), accidental);
+    overview->refresh();
+    overview->show();
+    overview->raise();
+    overview->activateWindow();
+}
