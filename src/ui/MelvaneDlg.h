@@ -16,6 +16,7 @@ class CEditorArea;
 class CFullScreen;
 class CInstruments;
 class CPageColumns;
+class CPlayListDlg;
 class COptions;
 class CSong;
 class CSongEditDlg;
@@ -79,6 +80,7 @@ public:
     CSongListDlg *songList() const override { return m_songList; }
     CSongViewDlg *songView() const override { return m_view; }
     CSongEditDlg *songEditor() const override { return m_editor; }
+    CPlayListDlg *playlistPane() const { return m_playlists; }
     // The auto-scroll window, once F5 made it; else null.
     CAutoScrollDlg *autoScrollWindow() const { return m_viewArea->autoScrollWindow(); }
     QToolBar *toolBar() const { return m_toolBar; }
@@ -159,6 +161,7 @@ private:
     QStackedWidget *m_leftPages = nullptr;
     QStackedWidget *m_rightPages = nullptr;
     CSongListDlg *m_songList = nullptr;
+    CPlayListDlg *m_playlists = nullptr;
     CSongViewDlg *m_view = nullptr;
     CSongEditDlg *m_editor = nullptr;
     CEditorArea *m_editorArea = nullptr;

@@ -682,8 +682,9 @@ TEST_F(MelvaneDlgTest, MenuHoldsTheTableAndTheRunTimeItems)
     EXPECT_EQ(capo[9]->text(), "9");
     EXPECT_EQ(w.action(ID_TRANSPOSE_UP)->shortcut(), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus));
     EXPECT_EQ(w.action(ID_FULLSCREEN)->shortcuts().size(), 2);
-    EXPECT_EQ(w.tabBar(CMelvaneDlg::LeftTabs)->count(), 1) << "no playlists page yet";
+    EXPECT_EQ(w.tabBar(CMelvaneDlg::LeftTabs)->count(), 2);
     EXPECT_EQ(w.tabBar(CMelvaneDlg::LeftTabs)->tabText(0), "Songs");
+    EXPECT_EQ(w.tabBar(CMelvaneDlg::LeftTabs)->tabText(1), "Playlists");
     EXPECT_EQ(w.tabBar(CMelvaneDlg::RightTabs)->tabToolTip(0), "View Selected Song (F7)");
 }
 
