@@ -190,6 +190,11 @@ void CMelvaneDlg::registerWindowCommands()
                      if (!handledByShowing)
                          selectPage(LeftTabs, 0);
                  }});
+    m_router.add(ID_PAGE_PLAYLISTS, {.run = [this](int) {
+                     if (!m_songListShown)
+                         toggleSongList();
+                     selectPage(LeftTabs, 1);
+                 }});
     m_router.add(ID_PAGE_VIEW, {.run = [this](int) {
                      selectPage(RightTabs, 0);
                      m_view->focusCanvas();

@@ -17,6 +17,8 @@
 #include "ui/SongListDlg.h"
 #include "ui/SongListModel.h"
 #include "ui/SongViewDlg.h"
+#include "ui/playlists/PlayListDlg.h"
+#include "ui/playlists/PlayListModel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1039,4 +1041,27 @@ TEST_F(MelvaneDlgTest, TimeSortSurvivesDeletingUntilASortCommand)
     w.onCommand(ID_REFRESH);
     settle();
     EXPECT_EQ(listOrder(), "B,D,A");
+}
+
+TEST_F(MelvaneDlgTest, F6ShowsThePlaylistWhoseEntryShowsItsSongInTheEntryKey)
+{
+    addSong("Tune.pro", "{title:Tune}\n{key: G}\n[G]la\n");
+    addSong("Other.pro", "{title:Other}\n{key: C}\n[C]la\n");
+    addSong("Gig.lst", "Gig\r\nOther\r\nTune [A]\r\n");
+    options.curplaylist = "Gig";
+    CMelvaneDlg &w = start();
+    w.onCommand(ID_PAGE_PLAYLISTS);
+    settle();
+    EXPECT_EQ(w.tabBar(CMelvaneDlg::LeftTabs)->currentIndex(), 1);
+    ASSERT_EQ(w.playlistPane()->model()->rowCount(), 2);
+    w.playlistPane()->selectRow(1);
+    settle();
+    ASSERT_NE(w.songView()->currentSong(), nullptr);
+    EXPECT_EQ(w.songView()->currentSong()->getTitle(), "Tune");
+    EXPECT_EQ(w.songView()->getTransposition(), 2);
+    // An entry without a key of its own shows its song as written.
+    w.playlistPane()->selectRow(0);
+    settle();
+    EXPECT_EQ(w.songView()->currentSong()->getTitle(), "Other");
+    EXPECT_EQ(w.songView()->getTransposition(), 0);
 }
