@@ -1059,9 +1059,19 @@ TEST_F(MelvaneDlgTest, F6ShowsThePlaylistWhoseEntryShowsItsSongInTheEntryKey)
     ASSERT_NE(w.songView()->currentSong(), nullptr);
     EXPECT_EQ(w.songView()->currentSong()->getTitle(), "Tune");
     EXPECT_EQ(w.songView()->getTransposition(), 2);
-    // An entry without a key of its own shows its song as written.
+    // Back to the song's own key: the entry forgets its key.
+    w.onCommand(ID_TRANSPOSE_RESET);
+    EXPECT_EQ(w.playlistPane()->currentPlaylist()->getEntry(1).playlistKey(), "");
+    // An entry without a key of its own shows its song as written, and
+    // keeps the key it is transposed to.
     w.playlistPane()->selectRow(0);
     settle();
     EXPECT_EQ(w.songView()->currentSong()->getTitle(), "Other");
     EXPECT_EQ(w.songView()->getTransposition(), 0);
+    w.onCommand(ID_TRANSPOSE_UP);
+    w.onCommand(ID_TRANSPOSE_UP);
+    EXPECT_EQ(w.playlistPane()->currentPlaylist()->getEntry(0).playlistKey(), "D");
+    QFile file(options.sourcedir + "/Gig.lst");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "Gig\r\nOther [D]\r\nTune\r\n");
 }
