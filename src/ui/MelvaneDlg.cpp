@@ -25,6 +25,7 @@
 #include "ui/commands/SongFilesArea.h"
 #include "ui/commands/TransposeArea.h"
 #include "ui/commands/ViewArea.h"
+#include "ui/playlists/PlayListDlg.h"
 #include "ui/editor/SongEditDlg.h"
 #include "ui/editor/SongTextEdit.h"
 
@@ -109,13 +110,15 @@ void CMelvaneDlg::createColumns()
         tabFont = QFont(m_options.listfont.fontName, m_options.listfont.size);
     m_columns = new CPageColumns(tabFont, this);
 
-    // Left: the song list; the playlists join as a second page later.
+    // Left: the song list and the playlists.
     m_columns->addColumn(CPageColumns::Left);
     m_leftPages = m_columns->pages(CPageColumns::Left);
     m_leftTabs = m_columns->tabs(CPageColumns::Left);
     m_songList = new CSongListDlg(m_songs, m_options, m_leftPages);
     m_songList->saveEditedSong = [this] { return saveEditedSong(); };
     m_columns->addPage(CPageColumns::Left, m_songList, loadString(17), loadString(21));
+    m_playlists = new CPlayListDlg(m_songs, m_options, m_leftPages);
+    m_columns->addPage(CPageColumns::Left, m_playlists, loadString(18), loadString(22));
 
     // Right: the song view and the editor.
     m_columns->addColumn(CPageColumns::Right);
@@ -130,6 +133,10 @@ void CMelvaneDlg::createColumns()
     connect(m_leftTabs, &QTabBar::currentChanged, this, &CMelvaneDlg::leftPageChanged);
     connect(m_rightTabs, &QTabBar::currentChanged, this, &CMelvaneDlg::rightPageChanged);
     connect(m_songList, &CSongListDlg::songSelected, this, &CMelvaneDlg::onSongSelected, Qt::QueuedConnection);
+    connect(m_playlists, &CPlayListDlg::songSelected, this, &CMelvaneDlg::onSongSelected, Qt::QueuedConnection);
+    // After the entry's song is shown: it arrives untransposed.
+    connect(m_playlists, &CPlayListDlg::setTranspose, this, [this](int steps) { m_transpose->setTranspose(steps); },
+            Qt::QueuedConnection);
     connect(m_songList, &CSongListDlg::refreshSongs, this, &CMelvaneDlg::onRefreshSongs, Qt::QueuedConnection);
     // Direct: the view lets go before a rescan inside the pane destroys its
     // song. Afterwards a new song may sit at the old address, and the view
@@ -184,6 +191,11 @@ void CMelvaneDlg::registerWindowCommands()
                          toggleSongList();
                      if (!handledByShowing)
                          selectPage(LeftTabs, 0);
+                 }});
+    m_router.add(ID_PAGE_PLAYLISTS, {.run = [this](int) {
+                     if (!m_songListShown)
+                         toggleSongList();
+                     selectPage(LeftTabs, 1);
                  }});
     m_router.add(ID_PAGE_VIEW, {.run = [this](int) {
                      selectPage(RightTabs, 0);
@@ -290,6 +302,11 @@ void CMelvaneDlg::selectPage(Tab tab, int index)
 void CMelvaneDlg::leftPageChanged(int index)
 {
     m_leftPages->setCurrentIndex(index);
+    if (index == 1) {
+        m_playlists->refresh();
+        m_playlists->listView()->setFocus();
+        return;
+    }
     if (index != 0)
         return;
     m_songList->adjustColumnWidths();
@@ -492,5 +509,16 @@ void CMelvaneDlg::onCommand(int id)
         return;
     if (!m_router.run(id))
         MV_TRACE("Command %d has no handler", id);
+    if (m_songListShown && m_leftTabs->currentIndex() == 1)
+        keepPlaylistKey(id);
     updateCommandStates();
+}
+
+void CMelvaneDlg::keepPlaylistKey(int id)
+{
+    // Reset and Save Transposed leave the song in its own key.
+    if (id == ID_TRANSPOSE_RESET || id == ID_SAVE_TRANSPOSED)
+        m_playlists->setEntryKeyFromView(QString());
+    else if (id == ID_TRANSPOSE_UP || id == ID_TRANSPOSE_DOWN || (id >= ID_TRANSPOSE_FIRST && id <= ID_TRANSPOSE_LAST))
+        m_playlists->setEntryKeyFromView(m_view->transposedKeyText());
 }

@@ -16,6 +16,7 @@ class CEditorArea;
 class CFullScreen;
 class CInstruments;
 class CPageColumns;
+class CPlayListDlg;
 class COptions;
 class CSong;
 class CSongEditDlg;
@@ -79,6 +80,7 @@ public:
     CSongListDlg *songList() const override { return m_songList; }
     CSongViewDlg *songView() const override { return m_view; }
     CSongEditDlg *songEditor() const override { return m_editor; }
+    CPlayListDlg *playlistPane() const { return m_playlists; }
     // The auto-scroll window, once F5 made it; else null.
     CAutoScrollDlg *autoScrollWindow() const { return m_viewArea->autoScrollWindow(); }
     QToolBar *toolBar() const { return m_toolBar; }
@@ -137,6 +139,8 @@ private:
     // The list's selection changed: the caption's summary follows, and a
     // song the list's rescan destroyed leaves the view.
     void listSelectionChanged();
+    // A transposition while the Playlists page shows becomes the entry's key.
+    void keepPlaylistKey(int commandId);
 
     COptions &m_options;
     CSongs &m_songs;
@@ -159,6 +163,7 @@ private:
     QStackedWidget *m_leftPages = nullptr;
     QStackedWidget *m_rightPages = nullptr;
     CSongListDlg *m_songList = nullptr;
+    CPlayListDlg *m_playlists = nullptr;
     CSongViewDlg *m_view = nullptr;
     CSongEditDlg *m_editor = nullptr;
     CEditorArea *m_editorArea = nullptr;

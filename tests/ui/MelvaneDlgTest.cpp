@@ -18,6 +18,8 @@
 #include "ui/SongListDlg.h"
 #include "ui/SongListModel.h"
 #include "ui/SongViewDlg.h"
+#include "ui/playlists/PlayListDlg.h"
+#include "ui/playlists/PlayListModel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -683,8 +685,9 @@ TEST_F(MelvaneDlgTest, MenuHoldsTheTableAndTheRunTimeItems)
     EXPECT_EQ(capo[9]->text(), "9");
     EXPECT_EQ(w.action(ID_TRANSPOSE_UP)->shortcut(), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus));
     EXPECT_EQ(w.action(ID_FULLSCREEN)->shortcuts().size(), 2);
-    EXPECT_EQ(w.tabBar(CMelvaneDlg::LeftTabs)->count(), 1) << "no playlists page yet";
+    EXPECT_EQ(w.tabBar(CMelvaneDlg::LeftTabs)->count(), 2);
     EXPECT_EQ(w.tabBar(CMelvaneDlg::LeftTabs)->tabText(0), "Songs");
+    EXPECT_EQ(w.tabBar(CMelvaneDlg::LeftTabs)->tabText(1), "Playlists");
     EXPECT_EQ(w.tabBar(CMelvaneDlg::RightTabs)->tabToolTip(0), "View Selected Song (F7)");
 }
 
@@ -1059,4 +1062,37 @@ TEST_F(MelvaneDlgTest, TimeSortSurvivesDeletingUntilASortCommand)
     w.onCommand(ID_REFRESH);
     settle();
     EXPECT_EQ(listOrder(), "B,D,A");
+}
+
+TEST_F(MelvaneDlgTest, F6ShowsThePlaylistWhoseEntryShowsItsSongInTheEntryKey)
+{
+    addSong("Tune.pro", "{title:Tune}\n{key: G}\n[G]la\n");
+    addSong("Other.pro", "{title:Other}\n{key: C}\n[C]la\n");
+    addSong("Gig.lst", "Gig\r\nOther\r\nTune [A]\r\n");
+    options.curplaylist = "Gig";
+    CMelvaneDlg &w = start();
+    w.onCommand(ID_PAGE_PLAYLISTS);
+    settle();
+    EXPECT_EQ(w.tabBar(CMelvaneDlg::LeftTabs)->currentIndex(), 1);
+    ASSERT_EQ(w.playlistPane()->model()->rowCount(), 2);
+    w.playlistPane()->selectRow(1);
+    settle();
+    ASSERT_NE(w.songView()->currentSong(), nullptr);
+    EXPECT_EQ(w.songView()->currentSong()->getTitle(), "Tune");
+    EXPECT_EQ(w.songView()->getTransposition(), 2);
+    // Back to the song's own key: the entry forgets its key.
+    w.onCommand(ID_TRANSPOSE_RESET);
+    EXPECT_EQ(w.playlistPane()->currentPlaylist()->getEntry(1).playlistKey(), "");
+    // An entry without a key of its own shows its song as written, and
+    // keeps the key it is transposed to.
+    w.playlistPane()->selectRow(0);
+    settle();
+    EXPECT_EQ(w.songView()->currentSong()->getTitle(), "Other");
+    EXPECT_EQ(w.songView()->getTransposition(), 0);
+    w.onCommand(ID_TRANSPOSE_UP);
+    w.onCommand(ID_TRANSPOSE_UP);
+    EXPECT_EQ(w.playlistPane()->currentPlaylist()->getEntry(0).playlistKey(), "D");
+    QFile file(options.sourcedir + "/Gig.lst");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "Gig\r\nOther [D]\r\nTune\r\n");
 }
