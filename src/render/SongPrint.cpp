@@ -2,6 +2,7 @@
 
 #include "chords/ChordNames.h"
 #include "chords/Chords.h"
+#include "chords/Instruments.h"
 #include "render/ChordRender.h"
 #include "render/Render.h"
 #include "settings/Options.h"
@@ -60,6 +61,10 @@ std::vector<CChord> CSongPrint::chordsToShow() const
         return a.getName().compare(name, Qt::CaseInsensitive) == 0;
     };
     if (m_options.printallchords) {
+        // The database of the instrument the song made current, read once.
+        const CInstrument current = m_instruments.current();
+        if (m_chords.name() != current.name || m_chords.path() != current.path)
+            m_chords.load(current);
         const int semitones = m_render.getTransposition();
         const QString accidental = m_render.getDisplayAccidental();
         const bool respell = semitones != 0 || !m_render.getAccidentalPreference().isEmpty();
@@ -105,6 +110,7 @@ void CSongPrint::setupDiagrams(QPainter &dc, int widthDevice, int perRow)
 {
     m_perRow = std::max(1, perRow);
     m_rowHeight = 0;
+    m_diagramWidth = widthDevice;
     if (m_shown.empty())
         return;
     if (!m_diagrams)
@@ -214,7 +220,7 @@ int CSongPrint::fitForPrint(QPainter &dc, int pageWidth, int pageHeight, const s
     return columns;
 }
 
-void CSongPrint::drawPlaced(QPainter &dc, const std::vector<Placement> &placed, int part, int x)
+void CSongPrint::drawPlaced(QPainter &dc, const std::vector<Placement> &placed, int part, int x, int width)
 {
     for (const Placement &item : placed) {
         if (item.part != part)
@@ -223,11 +229,12 @@ void CSongPrint::drawPlaced(QPainter &dc, const std::vector<Placement> &placed, 
         if (item.diagramRow < 0) {
             m_render.setTwipsMapping(dc);
             dc.translate(x, item.y);
-            m_render.drawLines(dc, m_render.layoutWidth(), true, true, item.firstLine, item.endLine, 0, 0, 0);
+            m_render.drawLines(dc, width, true, true, item.firstLine, item.endLine, 0, 0, 0);
         } else if (m_diagrams) {
             // The diagram renderer keeps the device offset and sets its own scale.
             const QPoint at(m_render.origin().x() + m_render.toDeviceX(x), m_render.origin().y() + m_render.toDeviceY(item.y));
             dc.translate(at);
+            m_diagrams->setup(dc, 1, m_diagramWidth, true);
             const auto first = m_shown.begin() + std::min<qsizetype>(qsizetype(item.diagramRow) * m_perRow, m_shown.size());
             const auto end = m_shown.begin() + std::min<qsizetype>(qsizetype(item.diagramRow + 1) * m_perRow, m_shown.size());
             m_diagrams->drawAll(dc, std::vector<CChord>(first, end), true);
@@ -240,7 +247,7 @@ void CSongPrint::printPage(QPainter &dc, int pageWidth, int pageHeight, int page
 {
     m_render.setPrintMode(true);
     setupDiagrams(dc, pageWidth, m_options.printNumChordsPerRow);
-    drawPlaced(dc, place(m_render.toTwipsY(pageHeight), false), page - 1, 0);
+    drawPlaced(dc, place(m_render.toTwipsY(pageHeight), false), page - 1, 0, m_render.layoutWidth());
 }
 
 void CSongPrint::printColumns(QPainter &dc, int columnWidth, int pageHeight, int columns)
@@ -250,6 +257,8 @@ void CSongPrint::printColumns(QPainter &dc, int columnWidth, int pageHeight, int
     // Cells as wide as on a whole page, a column's share of them to a row.
     setupDiagrams(dc, columnWidth * columns, m_options.printNumChordsPerRow / columns);
     const std::vector<Placement> placed = place(m_render.toTwipsY(pageHeight), true);
+    // Titles centre over their column, as the song fits it.
+    const int width = m_render.toTwipsX(columnWidth);
     for (int column = 0; column < columns; ++column)
-        drawPlaced(dc, placed, column, m_render.toTwipsX(columnWidth) * column);
+        drawPlaced(dc, placed, column, width * column, width);
 }

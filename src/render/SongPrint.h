@@ -81,7 +81,8 @@ public:
 private:
     // Sets the diagrams up `perRow` to a row across `widthDevice`.
     void setupDiagrams(QPainter &dc, int widthDevice, int perRow);
-    void drawPlaced(QPainter &dc, const std::vector<Placement> &placed, int part, int x);
+    // `x` and `width` in twips: where the part goes and how wide it is.
+    void drawPlaced(QPainter &dc, const std::vector<Placement> &placed, int part, int x, int width);
 
     CRender &m_render;
     const COptions &m_options;
@@ -91,6 +92,7 @@ private:
     std::unique_ptr<CChordRender> m_diagrams;
     std::vector<CChord> m_shown;
     int m_perRow = 1;
+    int m_diagramWidth = 0; // device units, as set up
     int m_rowHeight = 0; // twips
     int m_fittedZoomStep = 0;
 };
