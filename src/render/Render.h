@@ -45,8 +45,8 @@ struct LineInfo
     int title = 0;
     int subtitle = 0;
     int newPage = 0;
-    // A column break (also set on page breaks): the next line starts a new
-    // column where the song is set in columns.
+    // A column break line: it starts a new column where the song is set in
+    // columns (a page break line has newPage instead).
     int columnBreak = 0;
     // Semitones a transpose directive of the song adds for this line.
     int transpose = 0;

@@ -1,13 +1,18 @@
 #include "tool/RenderCommand.h"
 
+#include "chords/Chords.h"
+#include "chords/Instruments.h"
 #include "platform/Paths.h"
 #include "render/PngWriter.h"
+#include "render/PrintJob.h"
 #include "render/SongPicture.h"
 #include "song/Song.h"
 
 #include <QFileInfo>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -15,6 +20,8 @@ const char renderUsage[] =
     "Usage: melvane-tool [GLOBAL OPTIONS] render FILE --out OUT.png [--width PX]\n"
     "                    [--height PX] [--dpi N] [--scale N] [--transpose N]\n"
     "                    [--autozoom] [--diagrams] [--chorus bar|indent|shade]\n"
+    "       melvane-tool [GLOBAL OPTIONS] render FILE... --out OUT.pdf\n"
+    "                    [--page-size A4|Letter] [--transpose N]\n"
     "\n"
     "Lays the song out and draws it as the song view draws it, into a PNG file.\n"
     "Without --autozoom the picture holds the whole song: --width pixels wide\n"
@@ -27,8 +34,12 @@ const char renderUsage[] =
     "  --diagrams       chord diagrams instead of chord names\n"
     "  --chorus STYLE   chorus decoration: bar, indent or shade (the setting)\n"
     "\n"
-    "The song's instrument and tuning apply, as in the window. PDF output\n"
-    "arrives with printing.\n"
+    "The song's instrument and tuning apply, as in the window.\n"
+    "\n"
+    "With OUT.pdf the songs are printed into one PDF as the print command prints\n"
+    "them (margins, columns, auto-zoom and diagrams of the print settings), each\n"
+    "song from a new page, in the order given. The page size is the locale's (A4,\n"
+    "or Letter where US measures are used) unless --page-size says otherwise.\n"
     "\n"
     "Limits: a song file of more than 512 KiB (524288 bytes) is not drawn, nor a\n"
     "picture of more than 30000000 pixels (a song of thousands of lines at its\n"
@@ -46,7 +57,10 @@ constexpr int largestSide = 30000;
 
 struct RenderRequest
 {
+    QStringList files;
     QString file;
+    bool pdf = false;
+    QPageSize::PageSizeId pageSize = QPageSize::A4;
     QString out;
     SongPictureSettings picture;
     std::optional<int> chorus;
@@ -108,13 +122,21 @@ bool parseRequest(ToolRun &run, const QStringList &arguments, RenderRequest *req
     request->out = rest.at(outAt + 1);
     rest.remove(outAt, 2);
     const QString suffix = QFileInfo(request->out).suffix().toLower();
-    if (suffix == u"pdf") {
-        run.usageError(QStringLiteral("render: PDF output arrives with printing; write a .png file for now"));
+    request->pdf = suffix == u"pdf";
+    if (!request->pdf && suffix != u"png") {
+        run.usageError(QStringLiteral("render: the output must be a .png or .pdf file"));
         return false;
     }
-    if (suffix != u"png") {
-        run.usageError(QStringLiteral("render: the output must be a .png file"));
-        return false;
+    request->pageSize = localePageSize();
+    const qsizetype sizeAt = rest.indexOf(QStringLiteral("--page-size"));
+    if (sizeAt >= 0) {
+        const QString name = sizeAt + 1 < rest.size() ? rest.at(sizeAt + 1).toLower() : QString();
+        if (!request->pdf || (name != u"a4" && name != u"letter")) {
+            run.usageError(QStringLiteral("render: --page-size takes A4 or Letter, for a .pdf file"));
+            return false;
+        }
+        request->pageSize = name == u"a4" ? QPageSize::A4 : QPageSize::Letter;
+        rest.remove(sizeAt, 2);
     }
     if (picture.autoZoom && !heightGiven) {
         run.usageError(QStringLiteral("render: --autozoom needs --height, the window's height"));
@@ -127,12 +149,63 @@ bool parseRequest(ToolRun &run, const QStringList &arguments, RenderRequest *req
             return false;
         }
     }
-    if (rest.size() != 1) {
-        run.usageError(QStringLiteral("render takes one FILE"));
+    if (rest.isEmpty() || (!request->pdf && rest.size() != 1)) {
+        run.usageError(request->pdf ? QStringLiteral("render needs a FILE") : QStringLiteral("render takes one FILE"));
         return false;
     }
+    request->files = rest;
     request->file = rest.first();
     return true;
+}
+
+// A file render can read and draw in reasonable time; false with the reason
+// told when not.
+bool checkSongFile(ToolRun &run, const QString &file)
+{
+    const QString reason = unreadableReason(file);
+    if (!reason.isEmpty()) {
+        run.inputFailure(file, reason);
+        return false;
+    }
+    // A device or a pipe has no size to check and may never end.
+    if (!QFileInfo(file).isFile()) {
+        run.inputFailure(file, QStringLiteral("not a regular file"));
+        return false;
+    }
+    const qint64 bytes = QFileInfo(file).size();
+    if (bytes > largestSongBytes) {
+        run.inputFailure(file, QStringLiteral("the song has %1 bytes; render draws songs of up to %2 bytes")
+                                   .arg(bytes)
+                                   .arg(largestSongBytes));
+        return false;
+    }
+    return true;
+}
+
+// The songs printed into one PDF, each from a new page.
+int renderPdf(ToolRun &run, const RenderRequest &request, COptions &options)
+{
+    std::vector<std::unique_ptr<CSong>> songs;
+    std::vector<PrintSong> printed;
+    for (const QString &file : request.files) {
+        auto song = std::make_unique<CSong>(QFileInfo(file).absoluteFilePath(), options);
+        if (song->isPdf()) {
+            run.inputFailure(file, QStringLiteral("a PDF song has no text to lay out"));
+            return ToolRun::InputError;
+        }
+        // The transposition is relative: from C to C + n gives n semitones.
+        printed.push_back({song.get(), 0, ((request.picture.transpose % 12) + 12) % 12});
+        songs.push_back(std::move(song));
+    }
+    CInstruments instruments(options);
+    instruments.load(programDataFolder(programFolder()));
+    CChords chords(options, instruments);
+    QString error;
+    if (!writeSongsPdf(options, instruments, chords, printed, request.pageSize, request.out, &error)) {
+        run.inputFailure(request.out, error);
+        return ToolRun::InputError;
+    }
+    return ToolRun::Success;
 }
 
 int runRender(ToolRun &run, const QStringList &arguments)
@@ -140,23 +213,9 @@ int runRender(ToolRun &run, const QStringList &arguments)
     RenderRequest request;
     if (!parseRequest(run, arguments, &request))
         return ToolRun::UsageError;
-    const QString reason = unreadableReason(request.file);
-    if (!reason.isEmpty()) {
-        run.inputFailure(request.file, reason);
-        return ToolRun::InputError;
-    }
-
-    // A device or a pipe has no size to check and may never end.
-    if (!QFileInfo(request.file).isFile()) {
-        run.inputFailure(request.file, QStringLiteral("not a regular file"));
-        return ToolRun::InputError;
-    }
-    const qint64 bytes = QFileInfo(request.file).size();
-    if (bytes > largestSongBytes) {
-        run.inputFailure(request.file, QStringLiteral("the song has %1 bytes; render draws songs of up to %2 bytes")
-                                           .arg(bytes)
-                                           .arg(largestSongBytes));
-        return ToolRun::InputError;
+    for (const QString &file : request.files) {
+        if (!checkSongFile(run, file))
+            return ToolRun::InputError;
     }
 
     COptions options = run.options;
@@ -164,6 +223,8 @@ int runRender(ToolRun &run, const QStringList &arguments)
         options.showChordDiagrams = 1;
     if (request.chorus)
         options.chorus = *request.chorus;
+    if (request.pdf)
+        return renderPdf(run, request, options);
     const CSong song(QFileInfo(request.file).absoluteFilePath(), options);
     if (song.isPdf()) {
         run.inputFailure(request.file, QStringLiteral("a PDF song has no text to lay out"));

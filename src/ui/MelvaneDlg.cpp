@@ -22,6 +22,7 @@
 #include "ui/commands/ExportArea.h"
 #include "ui/commands/FindArea.h"
 #include "ui/commands/HelpArea.h"
+#include "ui/commands/PrintArea.h"
 #include "ui/commands/SongFilesArea.h"
 #include "ui/commands/TransposeArea.h"
 #include "ui/commands/ViewArea.h"
@@ -169,6 +170,7 @@ void CMelvaneDlg::createCommandAreas(QMenu *transposeMenu, QMenu *capoMenu)
     new CExportArea(*this, m_router, m_instruments, m_chords, this);
     new CHelpArea(*this, m_router, this);
     new CChordArea(*this, m_router, m_instruments, m_chords, this);
+    new CPrintArea(*this, m_router, m_instruments, m_chords, this);
     // The numbered items go around the table's own ones.
     if (transposeMenu)
         m_transpose->createTransposeItems(transposeMenu);

@@ -7,8 +7,10 @@
 #include "support/ToolProcess.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 
 namespace {
 
@@ -48,6 +50,50 @@ TEST_F(RenderCommandTest, DrawsTheWholeSongAtTheWidthAsked)
     EXPECT_EQ(QImage(out(QStringLiteral("window.png"))).size(), QSize(320, 200)) << "the window's size";
 }
 
+namespace {
+
+// The pages of a PDF: its page objects, and the size of the first.
+struct PdfPages
+{
+    int count = 0;
+    QSize size; // points
+};
+
+PdfPages readPdfPages(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromLatin1(file.readAll());
+    PdfPages pages;
+    pages.count = int(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))));
+    const QRegularExpressionMatch box =
+        QRegularExpression(QStringLiteral("/MediaBox\\s*\\[\\s*0 0 ([\\d.]+) ([\\d.]+)")).match(text);
+    pages.size = QSize(qRound(box.captured(1).toDouble()), qRound(box.captured(2).toDouble()));
+    return pages;
+}
+
+} // namespace
+
+TEST_F(RenderCommandTest, SeveralSongsPrintIntoOnePdfEachFromANewPage)
+{
+    const QString first = song();
+    const QString second = home.writeFile(QStringLiteral("Two.pro"), "{title: Two}\nPage one\n{new_page}\nPage two\n");
+    const QString third = home.writeFile(QStringLiteral("Three.pro"), "{title: Three}\n[Am]Last\n");
+    const QString pdf = out(QStringLiteral("book.pdf"));
+    ToolOutput output = runTool({"render", first, second, third, "--out", pdf, "--page-size", "Letter"});
+    ASSERT_EQ(output.exitCode, 0) << output.err.toStdString();
+    PdfPages pages = readPdfPages(pdf);
+    EXPECT_EQ(pages.count, 4);
+    EXPECT_EQ(pages.size, QSize(612, 792));
+
+    output = runTool({"render", third, "--out", pdf, "--page-size", "a4"});
+    ASSERT_EQ(output.exitCode, 0) << output.err.toStdString();
+    pages = readPdfPages(pdf);
+    EXPECT_EQ(pages.count, 1);
+    EXPECT_EQ(pages.size, QSize(595, 842));
+}
+
 TEST_F(RenderCommandTest, UnreadableInputAndUnwritableOutputExitTwo)
 {
     const QString file = song();
@@ -76,8 +122,10 @@ TEST_F(RenderCommandTest, UsageErrorsExitOne)
         QStringList arguments;
         const char *message;
     } cases[] = {
-        {{"render", file, "--out", out("song.pdf")}, "PDF output arrives with printing"},
-        {{"render", file, "--out", out("song.jpg")}, "must be a .png file"},
+        {{"render", file, "--out", out("song.jpg")}, "must be a .png or .pdf file"},
+        {{"render", file, "--out", out("song.pdf"), "--page-size", "A5"}, "--page-size takes A4 or Letter"},
+        {{"render", file, "--out", out(), "--page-size", "A4"}, "--page-size takes A4 or Letter, for a .pdf"},
+        {{"render", "--out", out("song.pdf")}, "needs a FILE"},
         {{"render", file}, "needs --out"},
         {{"render", "--out", out()}, "takes one FILE"},
         {{"render", file, file, "--out", out()}, "takes one FILE"},

@@ -1,0 +1,150 @@
+#include "render/PrintJob.h"
+
+#include "chords/Chords.h"
+#include "chords/Instrument.h"
+#include "formats/TextFile.h"
+#include "platform/Trace.h"
+#include "render/Render.h"
+#include "settings/Options.h"
+#include "song/Song.h"
+
+#include <QBuffer>
+#include <QLocale>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+
+CPrintJob::CPrintJob(COptions &options, CInstruments &instruments, CChords &chords)
+    : m_options(options), m_instruments(instruments), m_chords(chords)
+{
+}
+
+void CPrintJob::layoutSong(CRender &render, QPainter &dc, const PrintSong &song, int scale)
+{
+    render.setPrintMode(true);
+    render.setOriginalKey(song.originalKey);
+    render.setTargetKey(song.targetKey);
+    render.setAccidentalPreference(song.flats, song.sharps);
+    QSize size;
+    render.init(size, dc, song.song->getText(), song.song->getCategory(), m_area.width, scale, m_area.left,
+                m_area.top);
+}
+
+int CPrintJob::begin(QPainter &dc, const std::vector<PrintSong> &songs, QRect printable)
+{
+    if (printable.isEmpty() && dc.device())
+        printable = QRect(0, 0, dc.device()->width(), dc.device()->height());
+    m_area = printArea(m_options, printable);
+    MV_TRACE("Print job: margins l %d t %d w %d h %d", m_area.left, m_area.top, m_area.width, m_area.height);
+    m_songs.clear();
+    m_pages.clear();
+    for (const PrintSong &song : songs) {
+        // A PDF song has no text to lay out; the PDF prints itself.
+        if (!song.song || song.song->isPdf())
+            continue;
+        applySongInstrument(m_instruments, m_chords, song.song->getInstrument(), song.song->getTuning());
+        CRender render(m_options, m_instruments, m_chords);
+        layoutSong(render, dc, song, 0);
+        CSongPrint print(render, m_options, m_instruments, m_chords, song.song->getText());
+        int pages = 0;
+        if (render.lines().empty())
+            pages = 0;
+        else if (m_options.printAutoZoom)
+            pages = 1;
+        else if (m_options.printMultiColumns && print.columnsForPrint(dc, m_area.width, m_area.height) > 1)
+            pages = 1;
+        else
+            pages = print.pageCount(dc, m_area.width, m_area.height);
+        for (int k = 1; k <= pages; ++k)
+            m_pages.push_back({int(m_songs.size()), k});
+        if (pages > 0)
+            m_songs.push_back(song);
+    }
+    MV_TRACE("Num pages %d", pageCount());
+    return pageCount();
+}
+
+const CSong *CPrintJob::songOfPage(int page) const
+{
+    if (page < 1 || page > pageCount())
+        return nullptr;
+    return m_songs[size_t(m_pages[size_t(page - 1)].song)].song;
+}
+
+void CPrintJob::printPage(QPainter &dc, int page)
+{
+    if (page < 1 || page > pageCount())
+        return;
+    const Page &where = m_pages[size_t(page - 1)];
+    const PrintSong &song = m_songs[size_t(where.song)];
+    applySongInstrument(m_instruments, m_chords, song.song->getInstrument(), song.song->getTuning());
+    CRender render(m_options, m_instruments, m_chords);
+    layoutSong(render, dc, song, 0);
+    CSongPrint print(render, m_options, m_instruments, m_chords, song.song->getText());
+    int columns = 1;
+    if (m_options.printAutoZoom)
+        columns = print.fitForPrint(dc, m_area.width, m_area.height,
+                                    [&](int scale) { layoutSong(render, dc, song, scale); });
+    else if (m_options.printMultiColumns)
+        columns = print.columnsForPrint(dc, m_area.width, m_area.height);
+    if (columns > 1)
+        print.printColumns(dc, m_area.width / columns, m_area.height, columns);
+    else
+        print.printPage(dc, m_area.width, m_area.height, where.pageOfSong);
+}
+
+bool CPrintJob::printAll(QPainter &dc, QPagedPaintDevice &device)
+{
+    for (int page = 1; page <= pageCount(); ++page) {
+        if (page > 1 && !device.newPage())
+            return false;
+        printPage(dc, page);
+    }
+    return true;
+}
+
+QPageSize::PageSizeId localePageSize()
+{
+    return QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4;
+}
+
+bool writeSongsPdf(COptions &options, CInstruments &instruments, CChords &chords, const std::vector<PrintSong> &songs,
+                   QPageSize::PageSizeId pageSize, const QString &path, QString *error)
+{
+    // Printed into memory first, so a failure leaves the old file as it was.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(pageSize));
+        writer.setPageMargins(QMarginsF());
+        writer.setResolution(600);
+        writer.setCreator(QStringLiteral("Melvane"));
+        if (!songs.empty() && songs.front().song)
+            writer.setTitle(songs.front().song->getTitle());
+        QPainter dc;
+        if (!dc.begin(&writer)) {
+            if (error)
+                *error = QStringLiteral("the PDF could not be started");
+            return false;
+        }
+        CPrintJob job(options, instruments, chords);
+        const bool anything = job.begin(dc, songs) > 0;
+        const bool printed = anything && job.printAll(dc, writer);
+        dc.end();
+        if (!printed) {
+            if (error)
+                *error = anything ? QStringLiteral("a page of the PDF could not be started")
+                                  : QStringLiteral("the songs have nothing to print");
+            return false;
+        }
+    }
+    QString reason;
+    if (!saveFileBytes(path, bytes, &reason)) {
+        if (error)
+            *error = reason;
+        return false;
+    }
+    return true;
+}

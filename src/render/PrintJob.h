@@ -1,0 +1,74 @@
+#pragma once
+
+#include "render/SongPrint.h"
+
+#include <QPageSize>
+#include <QString>
+
+#include <vector>
+
+class CChords;
+class CInstruments;
+class COptions;
+class CSong;
+class QPagedPaintDevice;
+class QPainter;
+
+// One song of a print job and the key it prints in: the render's original
+// and target key (a transposition of target − original semitones) and the
+// accidentals the song view chose.
+struct PrintSong
+{
+    const CSong *song = nullptr;
+    int originalKey = 0;
+    int targetKey = 0;
+    bool flats = false;
+    bool sharps = false;
+};
+
+// A print job of several songs: each song starts on a new page, takes the
+// pages it needs, or one page in columns or at a smaller size as the print
+// settings say. Pages count from 1 over the whole job.
+class CPrintJob
+{
+public:
+    CPrintJob(COptions &options, CInstruments &instruments, CChords &chords);
+
+    // Lays the songs out for the painter's device, its printable area being
+    // `printable` (the device's whole page when empty); returns the pages.
+    int begin(QPainter &dc, const std::vector<PrintSong> &songs, QRect printable = QRect());
+    int pageCount() const { return int(m_pages.size()); }
+    const PrintArea &area() const { return m_area; }
+    // The song page `page` belongs to; nullptr outside the job.
+    const CSong *songOfPage(int page) const;
+    // Draws page `page` on `dc`.
+    void printPage(QPainter &dc, int page);
+    // Draws every page, with a new page between them; false when the device
+    // could not start a page.
+    bool printAll(QPainter &dc, QPagedPaintDevice &device);
+
+private:
+    struct Page
+    {
+        int song = 0;
+        int pageOfSong = 1;
+    };
+    // Lays song `index` out at scale 0 at the print area's width.
+    void layoutSong(CRender &render, QPainter &dc, const PrintSong &song, int scale);
+
+    COptions &m_options;
+    CInstruments &m_instruments;
+    CChords &m_chords;
+    std::vector<PrintSong> m_songs;
+    std::vector<Page> m_pages;
+    PrintArea m_area;
+};
+
+// The page size of the locale: Letter where US measures are used, else A4.
+QPageSize::PageSizeId localePageSize();
+
+// Prints the songs into one PDF at `path` as the print command prints them,
+// text as text, titled after the first song; the old file stays whole when
+// anything fails. `error` gets the reason.
+bool writeSongsPdf(COptions &options, CInstruments &instruments, CChords &chords, const std::vector<PrintSong> &songs,
+                   QPageSize::PageSizeId pageSize, const QString &path, QString *error = nullptr);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+
+#include <vector>
+
+class CChords;
+class CCommandContext;
+class CCommandRouter;
+class CInstruments;
+class QPrinter;
+struct PrintSong;
+
+// Printing: Print sends the songs chosen in the song list to the printer
+// the system print dialog picks (a PDF song shown is printed page by page as
+// it is); Print Preview shows the pages in a window of their own while the
+// main window steps aside.
+class CPrintArea : public QObject
+{
+    Q_OBJECT
+public:
+    // Registers the commands with `router`. The context, its panes and the
+    // chord database must outlive the area; `parent` is the window.
+    CPrintArea(CCommandContext &context, CCommandRouter &router, CInstruments &instruments, CChords &chords,
+               QObject *parent);
+
+private:
+    void print();
+    void preview();
+    // The songs of the song-list selection, the one shown in the view in
+    // the view's key.
+    std::vector<PrintSong> songsToPrint() const;
+    // Prints `songs` on `printer`; false when a page could not be started.
+    bool printSongs(QPrinter &printer, const std::vector<PrintSong> &songs);
+    // The PDF the view shows, each page scaled into the printable area.
+    bool printShownPdf(QPrinter &printer);
+
+    CCommandContext &m_context;
+    CInstruments &m_instruments;
+    CChords &m_chords;
+};
