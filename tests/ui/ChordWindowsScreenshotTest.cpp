@@ -1,5 +1,5 @@
 // Pictures of the chord windows with the shipped chord databases, to look at:
-//   MELVANE_SCREENSHOTS=/some/folder melvane_ui_tests --gtest_also_run_disabled_tests \
+//   MELVANE_SCREENSHOTS=/some/folder melvane_ui_tests --gtest_also_run_disabled_tests
 //       --gtest_filter='ChordWindows*'
 #include "chords/Chords.h"
 #include "chords/Instruments.h"
