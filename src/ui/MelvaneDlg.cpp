@@ -512,15 +512,6 @@ void CMelvaneDlg::onCommand(int id)
     if (!m_router.run(id))
         MV_TRACE("Command %d has no handler", id);
     if (m_songListShown && m_leftTabs->currentIndex() == 1)
-        keepPlaylistKey(id);
+        m_playlists->followTransposeCommand(id, m_view->transposedKeyText());
     updateCommandStates();
-}
-
-void CMelvaneDlg::keepPlaylistKey(int id)
-{
-    // Reset and Save Transposed leave the song in its own key.
-    if (id == ID_TRANSPOSE_RESET || id == ID_SAVE_TRANSPOSED)
-        m_playlists->setEntryKeyFromView(QString());
-    else if (id == ID_TRANSPOSE_UP || id == ID_TRANSPOSE_DOWN || (id >= ID_TRANSPOSE_FIRST && id <= ID_TRANSPOSE_LAST))
-        m_playlists->setEntryKeyFromView(m_view->transposedKeyText());
 }

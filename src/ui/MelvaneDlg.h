@@ -139,8 +139,6 @@ private:
     // The list's selection changed: the caption's summary follows, and a
     // song the list's rescan destroyed leaves the view.
     void listSelectionChanged();
-    // A transposition while the Playlists page shows becomes the entry's key.
-    void keepPlaylistKey(int commandId);
 
     COptions &m_options;
     CSongs &m_songs;

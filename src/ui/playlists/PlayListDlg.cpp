@@ -333,3 +333,12 @@ void CPlayListDlg::markAll()
     m_filling = false;
     m_list->clearSelection();
 }
+
+void CPlayListDlg::followTransposeCommand(int commandId, const QString &shownKey)
+{
+    if (commandId == ID_TRANSPOSE_RESET || commandId == ID_SAVE_TRANSPOSED)
+        setEntryKeyFromView(QString());
+    else if (commandId == ID_TRANSPOSE_UP || commandId == ID_TRANSPOSE_DOWN
+             || (commandId >= ID_TRANSPOSE_FIRST && commandId <= ID_TRANSPOSE_LAST))
+        setEntryKeyFromView(shownKey);
+}

@@ -44,6 +44,9 @@ public:
     // The shown song was transposed to `key` ("" for reset or saved): the
     // selected entry keeps that key, or forgets it when it is the song's own.
     void setEntryKeyFromView(const QString &key);
+    // A transposition command ran while this page shows: the entry keeps
+    // `shownKey`, or its song's own key after Reset and Save Transposed.
+    void followTransposeCommand(int commandId, const QString &shownKey);
 
     QComboBox *combo() const { return m_combo; }
     QTableView *listView() const { return m_list; }
