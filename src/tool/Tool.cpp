@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace {
 
 const char globalUsage[] =
@@ -95,6 +97,10 @@ QString unreadableReason(const QString &file)
         return QStringLiteral("Is a directory");
     if (!info.isReadable())
         return QStringLiteral("Permission denied");
+    // A device such as /dev/zero never ends; a pipe does, so scripts may still hand one over.
+    struct stat status {};
+    if (::stat(QFile::encodeName(file).constData(), &status) == 0 && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)))
+        return QStringLiteral("Not a regular file");
     return QString();
 }
 

@@ -69,6 +69,16 @@ TEST_F(ToolTest, TransposeAndNashvilleWriteWhereTheyAreTold)
     EXPECT_EQ(readAll(b), "[Bb] [Eb]") << "the key of Bb is written with flats";
 }
 
+// A device named as a song (/dev/zero) made text commands read forever.
+TEST_F(ToolTest, DevicesAreRefusedAsSongs)
+{
+    for (const char *command : {"info", "tab2cho"}) {
+        const ToolOutput result = runTool({command, "/dev/zero"});
+        EXPECT_EQ(result.exitCode, 2) << command;
+        EXPECT_TRUE(result.err.contains("/dev/zero: Not a regular file")) << command << ": " << result.err.toStdString();
+    }
+}
+
 // Rewritten songs used to come out with CR LF whatever the file had.
 TEST_F(ToolTest, RewrittenSongsKeepTheirLineBreaks)
 {
