@@ -93,16 +93,46 @@ bool isSafeHost(const std::string &host)
         && host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:[]") == std::string::npos;
 }
 
-Json::Value listingEntry(const CCloudEntry &entry)
+// A JSON string; names are checked UTF-8, so bytes above 0x7f pass as they are.
+void appendJsonString(std::string &out, const std::string &text)
 {
-    Json::Value value(Json::objectValue);
-    value["name"] = entry.name;
-    value["isDir"] = entry.isDir;
-    value["mode"] = entry.trashed ? "trashed" : "";
-    value["size"] = Json::Int64(entry.size);
-    value["modified"] = Json::Int64(entry.modified);
-    value["etag"] = entry.etag.empty() ? std::string() : '"' + entry.etag + '"';
-    return value;
+    static const char digits[] = "0123456789abcdef";
+    out += '"';
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20) {
+            out += "\\u00";
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        } else {
+            out += char(c);
+        }
+    }
+    out += '"';
+}
+
+// Written directly: building JsonCpp values for a folder of 5,000 songs
+// took longer than everything else of the request together.
+std::string listingJson(const std::vector<CCloudEntry> &entries)
+{
+    std::string out = "[";
+    for (const CCloudEntry &entry : entries) {
+        if (out.size() > 1)
+            out += ',';
+        out += "{\"name\":";
+        appendJsonString(out, entry.name);
+        out += entry.isDir ? ",\"isDir\":true" : ",\"isDir\":false";
+        out += entry.trashed ? ",\"mode\":\"trashed\"" : ",\"mode\":\"\"";
+        out += ",\"size\":" + std::to_string(entry.size);
+        out += ",\"modified\":" + std::to_string(entry.modified);
+        out += ",\"etag\":";
+        appendJsonString(out, entry.etag.empty() ? std::string() : '"' + entry.etag + '"');
+        out += '}';
+    }
+    out += ']';
+    return out;
 }
 
 } // namespace
@@ -166,6 +196,9 @@ std::int64_t CCloudServer::now() const
 void CCloudServer::addRoutes()
 {
     httplib::Server &http = *m_http;
+    // Answers are small and come in two writes (head, body): without this,
+    // Nagle's algorithm and delayed acknowledgements add 40 ms to each.
+    http.set_tcp_nodelay(true);
     http.set_keep_alive_max_count(1000);
     http.set_payload_max_length(std::size_t(m_options.maxFileSize) + 1);
     // Only a pre-signed upload may carry a large body; anything else is
@@ -370,10 +403,8 @@ void CCloudServer::listFiles(const httplib::Request &request, httplib::Response 
         sendError(response, 404, "no such folder");
         return;
     }
-    Json::Value listing(Json::arrayValue);
-    for (const CCloudEntry &entry : *entries)
-        listing.append(listingEntry(entry));
-    sendJson(response, 200, listing);
+    response.status = 200;
+    response.set_content(listingJson(*entries), "application/json");
 }
 
 void CCloudServer::fileDownloadUrl(const httplib::Request &request, httplib::Response &response)

@@ -6,7 +6,9 @@
 #include <httplib.h>
 #include <json/json.h>
 
+#include <cstdio>
 #include <fstream>
+#include <set>
 #include <memory>
 
 namespace {
@@ -270,6 +272,27 @@ TEST_F(CloudServerTest, UploadListAndDownloadKeepEveryByteWithEtagSizeAndTime)
     ASSERT_EQ(upload(token, "Empty.pro", std::string(), 5), 200);
     const std::string emptyUrl = downloadUrl(token, "Empty.pro");
     EXPECT_EQ(client()->Get(localPart(emptyUrl).c_str())->body, "");
+}
+
+TEST_F(CloudServerTest, TheListingSpellsEveryAllowedNameAsValidJson)
+{
+    const std::string token = server.idTokenFor(server.addUser("alice", "correct horse"));
+    const std::string names[] = {"Say \"Hi\".pro", "Ünïcödé – Lied 🎸.pro", "a'b&c<d>.pro", "50% {live}.pro"};
+    for (const std::string &name : names) {
+        std::string encoded;
+        for (unsigned char c : name) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            encoded += hex;
+        }
+        ASSERT_EQ(upload(token, encoded, name, 1), 200) << name;
+    }
+    const Json::Value root = parse(list(token)->body);
+    ASSERT_EQ(root.size(), std::size(names));
+    std::set<std::string> listed;
+    for (const Json::Value &entry : root)
+        listed.insert(entry["name"].asString());
+    EXPECT_EQ(listed, std::set<std::string>(std::begin(names), std::end(names)));
 }
 
 TEST_F(CloudServerTest, ANameDifferingOnlyInCaseReplacesTheFile)

@@ -6,6 +6,7 @@
 #include "server/ServerCertificate.h"
 #include "server/TokenSigner.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -13,8 +14,12 @@
 
 CTestCloudServer::CTestCloudServer()
 {
-    char pattern[] = "/tmp/melvane-cloud-test-XXXXXX";
-    if (!::mkdtemp(pattern)) {
+    // A peer that hangs up while bytes are still going out must cost that
+    // one connection, not the whole test program (the server program does
+    // the same in main()).
+    std::signal(SIGPIPE, SIG_IGN);
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/melvane-cloud-test-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
         std::perror("mkdtemp");
         return;
     }
