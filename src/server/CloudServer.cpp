@@ -7,7 +7,9 @@
 
 #include <httplib.h>
 #include <json/json.h>
+#include <openssl/ssl.h>
 
+#include <chrono>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
@@ -154,14 +156,21 @@ bool CCloudServer::bind(const std::string &host, int port, const std::string &ce
                         std::string *error)
 {
     m_tls = !certPath.empty();
-    if (m_tls)
-        m_http = std::make_unique<httplib::SSLServer>(certPath.c_str(), keyPath.c_str());
-    else
+    if (m_tls) {
+        auto tls = std::make_unique<httplib::SSLServer>(certPath.c_str(), keyPath.c_str());
+        if (tls->is_valid())
+            SSL_CTX_set_min_proto_version(tls->ssl_context(), TLS1_2_VERSION);
+        m_http = std::move(tls);
+    } else {
         m_http = std::make_unique<httplib::Server>();
+    }
     if (!m_http->is_valid()) {
         *error = "cannot use the certificate " + certPath + " with the key " + keyPath;
         return false;
     }
+    // A kept-alive connection holds its thread until it closes, so a few
+    // idle clients must not leave the others waiting.
+    m_http->new_task_queue = [] { return new httplib::ThreadPool(32); };
     addRoutes();
     m_port = port == 0 ? m_http->bind_to_any_port(host) : (m_http->bind_to_port(host, port) ? port : -1);
     if (m_port <= 0) {
@@ -182,10 +191,15 @@ void CCloudServer::stop()
         m_http->stop();
 }
 
-void CCloudServer::waitUntilRunning() const
+bool CCloudServer::waitUntilRunning() const
 {
-    while (m_http && !m_http->is_running())
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_http && !m_http->is_running()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return m_http != nullptr;
 }
 
 std::int64_t CCloudServer::now() const
@@ -324,8 +338,14 @@ void CCloudServer::signIn(const httplib::Request &request, httplib::Response &re
     // An unknown name costs as much time as a wrong password, so the answer
     // time does not tell which names exist.
     static const std::string dummyHash = cloudcrypto::hashPassword("no such user");
-    const bool passwordOk = cloudcrypto::verifyPassword(request.get_param_value("password"),
-                                                        user ? user->passwordHash : dummyHash);
+    bool passwordOk;
+    {
+        // The slow hash on every core at once would stall everybody's sync:
+        // a flood of sign-in attempts waits its turn here instead.
+        std::lock_guard turn(m_passwordCheckTurn);
+        passwordOk = cloudcrypto::verifyPassword(request.get_param_value("password"),
+                                                 user ? user->passwordHash : dummyHash);
+    }
     if (!user || !passwordOk) {
         sendHtml(response, 401, signinpages::loginPage(basePath + "/oauth/login", redirectUri, name,
                                                        "The user name or the password is wrong."));
@@ -334,7 +354,7 @@ void CCloudServer::signIn(const httplib::Request &request, httplib::Response &re
     const std::string code = cloudcrypto::randomHex(24);
     if (code.empty()
         || !m_storage.addGrant(codeGrantKind, cloudcrypto::grantHash(code), user->id,
-                               now() + m_options.codeLifetime)) {
+                               now() + m_options.codeLifetime, now())) {
         sendHtml(response, 500, signinpages::messagePage("Melvane Cloud", "Signing in failed; please try again."));
         return;
     }
@@ -357,7 +377,7 @@ void CCloudServer::exchangeCode(const httplib::Request &request, httplib::Respon
     }
     const std::string refreshToken = cloudcrypto::randomHex(32);
     if (refreshToken.empty()
-        || !m_storage.addGrant(refreshGrantKind, cloudcrypto::grantHash(refreshToken), *userId, 0)) {
+        || !m_storage.addGrant(refreshGrantKind, cloudcrypto::grantHash(refreshToken), *userId, 0, now())) {
         sendError(response, 500, "server_error");
         return;
     }

@@ -40,8 +40,8 @@ CTestCloudServer::CTestCloudServer()
         return;
     }
     m_thread = std::thread([this] { m_server->run(); });
-    m_server->waitUntilRunning();
-    m_port = m_server->port();
+    if (m_server->waitUntilRunning())
+        m_port = m_server->port();
 }
 
 CTestCloudServer::~CTestCloudServer()
@@ -97,7 +97,7 @@ CCloudUser CTestCloudServer::addUser(const std::string &name, const std::string 
 std::string CTestCloudServer::refreshTokenFor(const CCloudUser &user)
 {
     const std::string token = cloudcrypto::randomHex(32);
-    m_storage->addGrant(refreshGrantKind, cloudcrypto::grantHash(token), user.id, 0);
+    m_storage->addGrant(refreshGrantKind, cloudcrypto::grantHash(token), user.id, 0, now());
     return token;
 }
 
