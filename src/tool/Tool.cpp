@@ -100,7 +100,7 @@ QString unreadableReason(const QString &file)
     // A device such as /dev/zero never ends; a pipe does, so scripts may still hand one over.
     struct stat status {};
     if (::stat(QFile::encodeName(file).constData(), &status) == 0 && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)))
-        return QStringLiteral("Not a regular file");
+        return QStringLiteral("not a regular file");
     return QString();
 }
 

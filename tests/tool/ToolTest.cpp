@@ -75,7 +75,7 @@ TEST_F(ToolTest, DevicesAreRefusedAsSongs)
     for (const char *command : {"info", "tab2cho"}) {
         const ToolOutput result = runTool({command, "/dev/zero"});
         EXPECT_EQ(result.exitCode, 2) << command;
-        EXPECT_TRUE(result.err.contains("/dev/zero: Not a regular file")) << command << ": " << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains("/dev/zero: not a regular file")) << command << ": " << result.err.toStdString();
     }
 }
 
