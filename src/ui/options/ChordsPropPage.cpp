@@ -19,6 +19,7 @@ CChordsPropPage::CChordsPropPage(COptions &options, QWidget *parent)
     setHelpAnchor(m_notation, "chord-notation");
 
     auto *layout = new QFormLayout(this);
+    layout->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     layout->addRow(m_reverse);
     layout->addRow(tr("Chord Notation:"), m_notation);
     // The chord folder is chosen elsewhere; the page only carries it through.

@@ -59,7 +59,7 @@ CPrintPropPage::CPrintPropPage(COptions &options, QWidget *parent)
     chordsLayout->addWidget(m_songChords, 0, 0, 1, 2);
     chordsLayout->addWidget(m_allChords, 1, 0, 1, 2);
     chordsLayout->addWidget(m_chordsAtTop, 2, 0, 1, 2);
-    auto *perRowLabel = new QLabel(tr("Chords  per row"), chords);
+    auto *perRowLabel = new QLabel(tr("Chords per row"), chords);
     perRowLabel->setBuddy(m_chordsPerRow);
     chordsLayout->addWidget(perRowLabel, 3, 0);
     chordsLayout->addWidget(m_chordsPerRow, 3, 1, Qt::AlignLeft);
