@@ -83,6 +83,12 @@ int CMelvaneApp::initInstance(const QStringList &arguments)
         return 0;
     }
 
+    connect(window.get(), &CMelvaneDlg::screenSaverChoiceChanged, this, [this, &displayKeptOn] {
+        if (!m_options.noscreensaver)
+            displayKeptOn.reset();
+        else if (!displayKeptOn)
+            displayKeptOn.emplace();
+    });
     connect(window.get(), &CMelvaneDlg::published, this, [this, w = window.get()] {
         m_instanceChecker.publishMainWindow(w);
         emit mainWindowShown(w);

@@ -29,6 +29,16 @@ public:
     // folders, window geometry, current song and export settings stay.
     void resetToDefaults();
 
+    // The five fonts of a song's look (text, chord, tab, comment, highlight)
+    // as the one-line JSON document of a font settings file. Colours are
+    // written "#bbggrr", the digits of the stored value.
+    QString exportFontSettings() const;
+    // Reads such a document into the same five fonts. Text that is not a
+    // JSON object changes nothing; a missing or malformed section or member
+    // keeps the current value of what it would set. Character sets and the
+    // other fonts stay as they are.
+    void importFontSettings(const QString &json);
+
     bool operator==(const COptions &other) const = default;
 
     int firstStart = 0; // runtime

@@ -22,6 +22,7 @@
 #include "ui/commands/ExportArea.h"
 #include "ui/commands/FindArea.h"
 #include "ui/commands/HelpArea.h"
+#include "ui/commands/OptionsArea.h"
 #include "ui/commands/PrintArea.h"
 #include "ui/commands/SongFilesArea.h"
 #include "ui/commands/TransposeArea.h"
@@ -169,7 +170,8 @@ void CMelvaneDlg::createCommandAreas(QMenu *transposeMenu, QMenu *capoMenu)
     m_find = new CFindArea(*this, m_router, this);
     new CExportArea(*this, m_router, m_instruments, m_chords, this);
     new CHelpArea(*this, m_router, this);
-    new CChordArea(*this, m_router, m_instruments, m_chords, this);
+    m_chordArea = new CChordArea(*this, m_router, m_instruments, m_chords, this);
+    new COptionsArea(*this, m_router, m_instruments, m_chords, this);
     new CPrintArea(*this, m_router, m_instruments, m_chords, this);
     // The numbered items go around the table's own ones.
     if (transposeMenu)
@@ -452,6 +454,25 @@ void CMelvaneDlg::refreshSongList()
     m_view->setSong(nullptr);
     m_editor->setSong(nullptr);
     m_songList->refresh();
+}
+
+void CMelvaneDlg::optionsClosed()
+{
+    m_songList->applyListFont();
+    if (!m_options.listfont.fontName.isEmpty()) {
+        QFont listFont(m_options.listfont.fontName);
+        if (m_options.listfont.size > 0)
+            listFont.setPointSize(m_options.listfont.size);
+        m_playlists->listView()->setFont(listFont);
+        m_leftTabs->setFont(listFont);
+        m_rightTabs->setFont(listFont);
+    }
+    m_chordArea->redrawWindows();
+    if (m_songListShown && m_leftPages->currentWidget() == m_playlists)
+        m_playlists->refresh();
+    else
+        refreshSongList();
+    emit screenSaverChoiceChanged();
 }
 
 bool CMelvaneDlg::saveEditedSong()

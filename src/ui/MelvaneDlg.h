@@ -12,6 +12,7 @@
 
 
 class CChords;
+class CChordArea;
 class CEditorArea;
 class CFullScreen;
 class CInstruments;
@@ -99,6 +100,8 @@ signals:
     // application then lets other instances find it.
     void published();
     void commandReceived(int commandId);
+    // The options sheet closed; `noscreensaver` may have changed.
+    void screenSaverChoiceChanged();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -116,6 +119,7 @@ private:
     CSong *shownTextSong() const override;
     void showSongsPage() override;
     void refreshSongList() override;
+    void optionsClosed() override;
     QAction *commandAction(int commandId) override { return m_actions->commandAction(commandId); }
     void updateChecks(const QList<int> &commandIds) override { m_actions->updateChecks(commandIds); }
 
@@ -152,6 +156,7 @@ private:
     CViewArea *m_viewArea = nullptr;
     CTransposeArea *m_transpose = nullptr;
     CFindArea *m_find = nullptr;
+    CChordArea *m_chordArea = nullptr;
 
     QMenuBar *m_menuBar = nullptr;
     QToolBar *m_toolBar = nullptr;

@@ -60,3 +60,11 @@ void CChordArea::showChordOverview()
     overview->raise();
     overview->activateWindow();
 }
+
+void CChordArea::redrawWindows()
+{
+    if (m_chordView && m_chordView->isVisible())
+        m_chordView->refresh();
+    if (m_chordOverview && m_chordOverview->isVisible())
+        m_chordOverview->refresh();
+}

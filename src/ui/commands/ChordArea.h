@@ -22,6 +22,8 @@ public:
 
     CChordViewDlg *chordView();
     CChordOverviewDlg *chordOverview();
+    // The open windows draw again (new notation or left-handed diagrams).
+    void redrawWindows();
 
 private:
     void showChordView();

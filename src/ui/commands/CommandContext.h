@@ -50,6 +50,10 @@ public:
     // the editor offers to save unsaved text. False cancels the command
     // (the save question is open, or the text could not be saved).
     virtual bool saveEditedSong() = 0;
+    // The options sheet has closed: the lists and tabs take the list font,
+    // the chord windows redraw, the shown list refills and the screen saver
+    // follows `noscreensaver`.
+    virtual void optionsClosed() = 0;
 
     // The one action of a command id, made on first use; areas add their
     // numbered items to the menus with it.

@@ -23,12 +23,14 @@ CHelpArea::CHelpArea(CCommandContext &context, CCommandRouter &router, QObject *
     router.add(ID_ABOUT, {.run = [this](int) { showAbout(); }});
 }
 
-void CHelpArea::openHelpPage(const QString &page)
+void CHelpArea::openHelpPage(const QString &page, const QString &section)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The pages ship with the program, so help works without a network.
     const QString folder = programDataFolder(QCoreApplication::applicationDirPath()) + QStringLiteral("/help/");
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder + page));
+    QUrl url = QUrl::fromLocalFile(folder + page);
+    url.setFragment(section);
+    QDesktopServices::openUrl(url);
     QApplication::restoreOverrideCursor();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 class CCommandContext;
 class CCommandRouter;
@@ -14,8 +15,10 @@ public:
     // area; `parent` is the window.
     CHelpArea(CCommandContext &context, CCommandRouter &router, QObject *parent);
 
+    // Opens a shipped help page in the browser, at `section` when given.
+    static void openHelpPage(const QString &page, const QString &section = QString());
+
 private:
-    void openHelpPage(const QString &page);
     void showAbout();
 
     CCommandContext &m_context;
