@@ -22,6 +22,7 @@
 #include "ui/commands/ExportArea.h"
 #include "ui/commands/FindArea.h"
 #include "ui/commands/HelpArea.h"
+#include "ui/commands/PlayerArea.h"
 #include "ui/commands/PrintArea.h"
 #include "ui/commands/SongFilesArea.h"
 #include "ui/commands/TransposeArea.h"
@@ -95,6 +96,11 @@ CMelvaneDlg::CMelvaneDlg(COptions &options, CSongs &songs, CInstruments &instrum
     idle->start();
     qApp->installEventFilter(this);
     MV_TRACE("CMelvaneDlg::OnInitDialog finished");
+}
+
+CMusicDlg *CMelvaneDlg::musicWindow() const
+{
+    return m_playerArea->musicWindow();
 }
 
 CMelvaneDlg::~CMelvaneDlg()
@@ -171,6 +177,7 @@ void CMelvaneDlg::createCommandAreas(QMenu *transposeMenu, QMenu *capoMenu)
     new CHelpArea(*this, m_router, this);
     new CChordArea(*this, m_router, m_instruments, m_chords, this);
     new CPrintArea(*this, m_router, m_instruments, m_chords, this);
+    m_playerArea = new CPlayerArea(*this, m_router, this);
     // The numbered items go around the table's own ones.
     if (transposeMenu)
         m_transpose->createTransposeItems(transposeMenu);

@@ -15,7 +15,9 @@ class CChords;
 class CEditorArea;
 class CFullScreen;
 class CInstruments;
+class CMusicDlg;
 class CPageColumns;
+class CPlayerArea;
 class CPlayListDlg;
 class COptions;
 class CSong;
@@ -83,6 +85,8 @@ public:
     CPlayListDlg *playlistPane() const { return m_playlists; }
     // The auto-scroll window, once F5 made it; else null.
     CAutoScrollDlg *autoScrollWindow() const { return m_viewArea->autoScrollWindow(); }
+    // The music player, once a Play command made it; else null.
+    CMusicDlg *musicWindow() const;
     QToolBar *toolBar() const { return m_toolBar; }
     QMenuBar *menuBar() const { return m_menuBar; }
     QTabBar *tabBar(Tab tab) const { return tab == LeftTabs ? m_leftTabs : m_rightTabs; }
@@ -150,6 +154,7 @@ private:
     CCommandActions *m_actions = nullptr;
     // The areas the window asks for more than their commands.
     CViewArea *m_viewArea = nullptr;
+    CPlayerArea *m_playerArea = nullptr;
     CTransposeArea *m_transpose = nullptr;
     CFindArea *m_find = nullptr;
 
