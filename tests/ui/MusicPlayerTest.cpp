@@ -65,9 +65,10 @@ TEST_F(MusicPlayerTest, ALoadedFileShowsItsLengthAndPlaysWithoutASoundDevice)
     player().playPause();
     EXPECT_EQ(player().playButton()->text(), QStringLiteral("Pause"));
     ASSERT_TRUE(playedPast(1000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return player().positionLabel()->text() == QStringLiteral("0:01"); }, 2000))
-        << qPrintable(player().positionLabel()->text());
-    EXPECT_GE(player().slider()->value(), 1);
+    // The window shows the position it reads every tenth of a second.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player().slider()->value() >= 1; }, 2000));
+    const int seconds = player().slider()->value();
+    EXPECT_EQ(player().positionLabel()->text(), QString::asprintf("%d:%02d", seconds / 60, seconds % 60));
 
     player().playPause();
     EXPECT_FALSE(player().isPlaying());
