@@ -5,6 +5,7 @@
 #include "song/Song.h"
 #include "ui/ScrollSpeed.h"
 #include "ui/SongViewDlg.h"
+#include "ui/WindowPlacement.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -208,40 +209,11 @@ bool CAutoScrollDlg::saveTime()
     return true;
 }
 
-QPoint CAutoScrollDlg::placeOnScreen(QPoint stored, QSize window, QRect screen, bool *moved)
-{
-    if (moved)
-        *moved = false;
-    QPoint place = stored;
-    if (place.x() >= 0 && place.y() >= 0) {
-        if (place.x() + window.width() > screen.right() + 1)
-            place.rx() = screen.right() + 1 - window.width();
-        if (place.y() + window.height() > screen.bottom() + 1)
-            place.ry() = screen.bottom() + 1 - window.height();
-        // A window larger than the screen keeps its left or top edge on it.
-        if (place.x() < 0 && window.width() <= screen.width())
-            place.rx() = 0;
-        if (place.y() < 0 && window.height() <= screen.height())
-            place.ry() = 0;
-        if (moved)
-            *moved = place != stored;
-    }
-    if (place.x() < 0 || place.y() < 0)
-        place = QPoint(0, 0);
-    return place;
-}
-
 void CAutoScrollDlg::placeWindow()
 {
-    QRect screen;
-    if (const QScreen *primary = QGuiApplication::primaryScreen()) {
-        screen = primary->virtualGeometry();
-        if (screen.isEmpty())
-            screen = primary->availableGeometry();
-    }
     bool moved = false;
     const QPoint place = placeOnScreen(QPoint(m_options.autoscrollwndposx, m_options.autoscrollwndposy),
-                                       frameGeometry().size(), screen, &moved);
+                                       frameGeometry().size(), desktopArea(), &moved);
     move(place);
     if (moved)
         storePosition();

@@ -1,9 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QPoint>
-#include <QRect>
-#include <QSize>
 
 class COptions;
 class CSong;
@@ -35,10 +32,6 @@ public:
     bool isStopShown() const;
     // Stores the time shown as the song's playing time and saves the song.
     bool saveTime();
-
-    // Where the window goes for a stored position: moved in from the right
-    // and bottom edges, the top-left corner when it cannot be placed.
-    static QPoint placeOnScreen(QPoint stored, QSize window, QRect screen, bool *moved = nullptr);
 
     QSpinBox *tempoEdit() const { return m_tempoEdit; }
     QLineEdit *timeEdit() const { return m_timeEdit; }

@@ -23,6 +23,7 @@
 #include "ui/commands/FindArea.h"
 #include "ui/commands/HelpArea.h"
 #include "ui/commands/OptionsArea.h"
+#include "ui/commands/PlayerArea.h"
 #include "ui/commands/PrintArea.h"
 #include "ui/commands/SongFilesArea.h"
 #include "ui/commands/TransposeArea.h"
@@ -96,6 +97,11 @@ CMelvaneDlg::CMelvaneDlg(COptions &options, CSongs &songs, CInstruments &instrum
     idle->start();
     qApp->installEventFilter(this);
     MV_TRACE("CMelvaneDlg::OnInitDialog finished");
+}
+
+CMusicDlg *CMelvaneDlg::musicWindow() const
+{
+    return m_playerArea->musicWindow();
 }
 
 CMelvaneDlg::~CMelvaneDlg()
@@ -173,6 +179,7 @@ void CMelvaneDlg::createCommandAreas(QMenu *transposeMenu, QMenu *capoMenu)
     m_chordArea = new CChordArea(*this, m_router, m_instruments, m_chords, this);
     new COptionsArea(*this, m_router, m_instruments, m_chords, this);
     new CPrintArea(*this, m_router, m_instruments, m_chords, this);
+    m_playerArea = new CPlayerArea(*this, m_router, this);
     // The numbered items go around the table's own ones.
     if (transposeMenu)
         m_transpose->createTransposeItems(transposeMenu);

@@ -16,7 +16,9 @@ class CChordArea;
 class CEditorArea;
 class CFullScreen;
 class CInstruments;
+class CMusicDlg;
 class CPageColumns;
+class CPlayerArea;
 class CPlayListDlg;
 class COptions;
 class CSong;
@@ -84,6 +86,8 @@ public:
     CPlayListDlg *playlistPane() const { return m_playlists; }
     // The auto-scroll window, once F5 made it; else null.
     CAutoScrollDlg *autoScrollWindow() const { return m_viewArea->autoScrollWindow(); }
+    // The music player, once a Play command made it; else null.
+    CMusicDlg *musicWindow() const;
     QToolBar *toolBar() const { return m_toolBar; }
     QMenuBar *menuBar() const { return m_menuBar; }
     QTabBar *tabBar(Tab tab) const { return tab == LeftTabs ? m_leftTabs : m_rightTabs; }
@@ -154,6 +158,7 @@ private:
     CCommandActions *m_actions = nullptr;
     // The areas the window asks for more than their commands.
     CViewArea *m_viewArea = nullptr;
+    CPlayerArea *m_playerArea = nullptr;
     CTransposeArea *m_transpose = nullptr;
     CFindArea *m_find = nullptr;
     CChordArea *m_chordArea = nullptr;

@@ -159,6 +159,13 @@ void drawIcon(QPainter &p, int id, qreal w, qreal h)
         p.drawRect(QRectF(w * 0.22, h * 0.15, w * 0.2, h * 0.7));
         p.drawRect(QRectF(w * 0.58, h * 0.15, w * 0.2, h * 0.7));
         break;
+    case ID_PLAY_MUSIC:
+        // An eighth note: its head, stem and flag.
+        p.setBrush(accent);
+        p.drawEllipse(QRectF(w * 0.15, h * 0.62, w * 0.4, h * 0.28));
+        p.drawLine(QPointF(w * 0.53, h * 0.74), QPointF(w * 0.53, h * 0.1));
+        p.drawLine(QPointF(w * 0.53, h * 0.1), QPointF(w * 0.82, h * 0.35));
+        break;
     default:
         break;
     }

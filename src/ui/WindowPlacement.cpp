@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QWidget>
 
-void restoreWindowPlacement(QWidget &window, const COptions &options)
+QRect desktopArea()
 {
     QRect screen;
     if (const QScreen *primary = QGuiApplication::primaryScreen()) {
@@ -14,6 +14,35 @@ void restoreWindowPlacement(QWidget &window, const COptions &options)
         if (screen.width() == 0 || screen.height() == 0)
             screen = primary->availableGeometry();
     }
+    return screen;
+}
+
+QPoint placeOnScreen(QPoint stored, QSize window, QRect screen, bool *moved)
+{
+    if (moved)
+        *moved = false;
+    QPoint place = stored;
+    if (place.x() >= 0 && place.y() >= 0) {
+        if (place.x() + window.width() > screen.right() + 1)
+            place.rx() = screen.right() + 1 - window.width();
+        if (place.y() + window.height() > screen.bottom() + 1)
+            place.ry() = screen.bottom() + 1 - window.height();
+        // A window larger than the screen keeps its left or top edge on it.
+        if (place.x() < 0 && window.width() <= screen.width())
+            place.rx() = 0;
+        if (place.y() < 0 && window.height() <= screen.height())
+            place.ry() = 0;
+        if (moved)
+            *moved = place != stored;
+    }
+    if (place.x() < 0 || place.y() < 0)
+        place = QPoint(0, 0);
+    return place;
+}
+
+void restoreWindowPlacement(QWidget &window, const COptions &options)
+{
+    const QRect screen = desktopArea();
     int x = options.x;
     int y = options.y;
     int cx = options.cx;

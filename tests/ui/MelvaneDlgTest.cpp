@@ -768,7 +768,8 @@ TEST_F(MelvaneDlgTest, EveryHelpItemOpensAShippedPage)
     QDesktopServices::setUrlHandler("file", &recorder, "open");
     int items = 0;
     for (QAction *item : help->actions()) {
-        if (item->isSeparator() || item == w.action(ID_ABOUT))
+        // About and Check for Update show messages, not pages.
+        if (item->isSeparator() || item == w.action(ID_ABOUT) || item == w.action(ID_CHECK_UPDATE))
             continue;
         item->trigger();
         ++items;

@@ -1,6 +1,7 @@
 #include "ui/AutoScrollDlg.h"
 #include "ui/ScrollSpeed.h"
 #include "ui/SongViewFixture.h"
+#include "ui/WindowPlacement.h"
 
 #include <QLineEdit>
 #include <QSlider>
@@ -21,12 +22,12 @@ TEST(AutoScrollPlacement, StoredPositionsStayOnTheScreen)
     };
     for (const Case &c : cases) {
         bool moved = false;
-        EXPECT_EQ(CAutoScrollDlg::placeOnScreen(c.stored, window, screen, &moved), c.placed)
+        EXPECT_EQ(placeOnScreen(c.stored, window, screen, &moved), c.placed)
             << c.stored.x() << "," << c.stored.y();
         EXPECT_EQ(moved, c.moved);
     }
     // A window wider than the screen goes to the corner.
-    EXPECT_EQ(CAutoScrollDlg::placeOnScreen({10, 10}, QSize(2500, 100), screen), QPoint(0, 0));
+    EXPECT_EQ(placeOnScreen({10, 10}, QSize(2500, 100), screen), QPoint(0, 0));
 }
 
 class AutoScrollDlgTest : public SongViewTest

@@ -1,0 +1,127 @@
+#include "song/MusicLink.h"
+
+#include "settings/Options.h"
+#include "song/Song.h"
+#include "support/TestHome.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// A song folder with one song in "Rock", and music files inside and outside it.
+class MusicLinkTest : public HomeTest
+{
+protected:
+    MusicLinkTest()
+    {
+        options.sourcedir = home.filePath(QStringLiteral("Songs"));
+        songPath = home.writeFile(QStringLiteral("Songs/Rock/Road.pro"), "{title: Road}\n[G]Walking\n");
+    }
+
+    QString songs(const QString &name) const { return options.sourcedir + u'/' + name; }
+
+    COptions options;
+    QString songPath;
+};
+
+} // namespace
+
+TEST_F(MusicLinkTest, ASongLinksMusicInItsFolderWhereItLiesAndCopiesMusicFromElsewhere)
+{
+    const QString inside = home.writeFile(QStringLiteral("Songs/Rock/take.mp3"), "inside");
+    const QString outside = home.writeFile(QStringLiteral("Downloads/live.mp3"), "outside");
+    CSong song(songPath, options);
+
+    std::optional<MusicPlacement> placed = placeMusicFile(song, inside, options.sourcedir, nullptr);
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->link, QStringLiteral("Rock/take.mp3"));
+    EXPECT_EQ(filesBelow(options.sourcedir).size(), 2);   // nothing copied
+
+    placed = placeMusicFile(song, outside, options.sourcedir, nullptr);
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->link, QStringLiteral("live.mp3"));
+    EXPECT_EQ(readAll(songs(QStringLiteral("live.mp3"))), "outside");
+    EXPECT_EQ(readAll(outside), "outside");
+}
+
+TEST_F(MusicLinkTest, AnotherFileOfTheSameNameInTheSongFolderIsNeverReplaced)
+{
+    // Guards against linking a song overwriting the user's own file of that name.
+    home.writeFile(QStringLiteral("Songs/live.mp3"), "the user's own recording");
+    const QString outside = home.writeFile(QStringLiteral("Downloads/live.mp3"), "outside");
+    CSong song(songPath, options);
+
+    std::optional<MusicPlacement> placed = placeMusicFile(song, outside, options.sourcedir, nullptr);
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->link, QStringLiteral("live0.mp3"));
+    EXPECT_EQ(readAll(songs(QStringLiteral("live.mp3"))), "the user's own recording");
+    EXPECT_EQ(readAll(songs(QStringLiteral("live0.mp3"))), "outside");
+
+    // The same music again is linked where its copy lies, not copied once more.
+    placed = placeMusicFile(song, outside, options.sourcedir, nullptr);
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->link, QStringLiteral("live0.mp3"));
+    EXPECT_FALSE(QFileInfo::exists(songs(QStringLiteral("live1.mp3"))));
+}
+
+TEST_F(MusicLinkTest, APdfGetsItsMusicBesideItUnderItsOwnName)
+{
+    const QByteArray pdfBytes = "%PDF-1.4\n%%EOF\n";
+    const QString pdfPath = home.writeFile(QStringLiteral("Songs/Rock/Road Map.pdf"), pdfBytes);
+    const QString first = home.writeFile(QStringLiteral("Downloads/Take One.MP3"), "first take");
+    const QString second = home.writeFile(QStringLiteral("Downloads/take2.mp3"), "second take");
+    CSong pdf(pdfPath, options);
+    ASSERT_TRUE(pdf.isPdf());
+    const QString beside = songs(QStringLiteral("Rock/Road Map.mp3"));
+
+    std::optional<MusicPlacement> placed = placeMusicFile(pdf, first, options.sourcedir, nullptr);
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->file, beside);
+    EXPECT_EQ(readAll(beside), "first take");
+    ASSERT_TRUE(linkSongWithMusic(pdf, *placed, 205));
+    EXPECT_EQ(pdf.getMusicPath(), QStringLiteral("Rock/Road Map.mp3"));
+
+    // A new recording replaces the old one.
+    ASSERT_TRUE(placeMusicFile(pdf, second, options.sourcedir, nullptr));
+    EXPECT_EQ(readAll(beside), "second take");
+
+    // Guards against choosing the PDF's music itself deleting it.
+    ASSERT_TRUE(placeMusicFile(pdf, beside, options.sourcedir, nullptr));
+    EXPECT_EQ(readAll(beside), "second take");
+    // Guards against the PDF itself being written as a song text.
+    EXPECT_EQ(readAll(pdfPath), pdfBytes);
+}
+
+TEST_F(MusicLinkTest, LinkingStoresThePathAndAPlayingTimeOnlyWhereNoneWasStated)
+{
+    const struct { const char *text; const char *saved; } cases[] = {
+        {"{title: Road}\n[G]Walking\n", "{title: Road}\n[G]Walking\n\n{musicpath: Rock/take.mp3}\n{time: 3:25}"},
+        {"{title: Road}\n{time: 4:00}\n[G]Walking\n", "{title: Road}\n{time: 4:00}\n[G]Walking\n\n{musicpath: Rock/take.mp3}"},
+        {"{title: Road}\n{musicpath: old.wav}\n", "{title: Road}\n{musicpath: Rock/take.mp3}\n\n{time: 3:25}"},
+    };
+    const QString music = home.writeFile(QStringLiteral("Songs/Rock/take.mp3"), "music");
+    for (const auto &c : cases) {
+        home.writeFile(QStringLiteral("Songs/Rock/Road.pro"), c.text);
+        CSong song(songPath, options);
+        const std::optional<MusicPlacement> placed = placeMusicFile(song, music, options.sourcedir, nullptr);
+        ASSERT_TRUE(placed);
+        ASSERT_TRUE(linkSongWithMusic(song, *placed, 205));
+        EXPECT_EQ(readAll(songPath), QByteArray(c.saved)) << c.text;
+        EXPECT_EQ(CSong(songPath, options).getMusicPath(), QStringLiteral("Rock/take.mp3"));
+    }
+    // No length known: no playing time is written.
+    home.writeFile(QStringLiteral("Songs/Rock/Road.pro"), "{title: Road}\n");
+    CSong song(songPath, options);
+    ASSERT_TRUE(linkSongWithMusic(song, {music, QStringLiteral("Rock/take.mp3")}, 0));
+    EXPECT_EQ(readAll(songPath), QByteArray("{title: Road}\n\n{musicpath: Rock/take.mp3}"));
+}
+
+TEST_F(MusicLinkTest, AMissingMusicFileIsRefusedWithItsReason)
+{
+    CSong song(songPath, options);
+    QString error;
+    EXPECT_FALSE(placeMusicFile(song, home.filePath(QStringLiteral("gone.mp3")), options.sourcedir, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(filesBelow(options.sourcedir).size(), 1);
+}
