@@ -22,6 +22,7 @@
 #include "ui/commands/ExportArea.h"
 #include "ui/commands/FindArea.h"
 #include "ui/commands/HelpArea.h"
+#include "ui/commands/PlaylistArea.h"
 #include "ui/commands/PrintArea.h"
 #include "ui/commands/SongFilesArea.h"
 #include "ui/commands/TransposeArea.h"
@@ -134,10 +135,6 @@ void CMelvaneDlg::createColumns()
     connect(m_leftTabs, &QTabBar::currentChanged, this, &CMelvaneDlg::leftPageChanged);
     connect(m_rightTabs, &QTabBar::currentChanged, this, &CMelvaneDlg::rightPageChanged);
     connect(m_songList, &CSongListDlg::songSelected, this, &CMelvaneDlg::onSongSelected, Qt::QueuedConnection);
-    connect(m_playlists, &CPlayListDlg::songSelected, this, &CMelvaneDlg::onSongSelected, Qt::QueuedConnection);
-    // After the entry's song is shown: it arrives untransposed.
-    connect(m_playlists, &CPlayListDlg::setTranspose, this, [this](int steps) { m_transpose->setTranspose(steps); },
-            Qt::QueuedConnection);
     connect(m_songList, &CSongListDlg::refreshSongs, this, &CMelvaneDlg::onRefreshSongs, Qt::QueuedConnection);
     // Direct: the view lets go before a rescan inside the pane destroys its
     // song. Afterwards a new song may sit at the old address, and the view
@@ -171,6 +168,7 @@ void CMelvaneDlg::createCommandAreas(QMenu *transposeMenu, QMenu *capoMenu)
     new CHelpArea(*this, m_router, this);
     new CChordArea(*this, m_router, m_instruments, m_chords, this);
     new CPrintArea(*this, m_router, m_instruments, m_chords, this);
+    m_playlistArea = new CPlaylistArea(*this, m_router, this);
     // The numbered items go around the table's own ones.
     if (transposeMenu)
         m_transpose->createTransposeItems(transposeMenu);
@@ -193,11 +191,6 @@ void CMelvaneDlg::registerWindowCommands()
                          toggleSongList();
                      if (!handledByShowing)
                          selectPage(LeftTabs, 0);
-                 }});
-    m_router.add(ID_PAGE_PLAYLISTS, {.run = [this](int) {
-                     if (!m_songListShown)
-                         toggleSongList();
-                     selectPage(LeftTabs, 1);
                  }});
     m_router.add(ID_PAGE_VIEW, {.run = [this](int) {
                      selectPage(RightTabs, 0);
@@ -305,8 +298,7 @@ void CMelvaneDlg::leftPageChanged(int index)
 {
     m_leftPages->setCurrentIndex(index);
     if (index == 1) {
-        m_playlists->refresh();
-        m_playlists->listView()->setFocus();
+        m_playlistArea->pageShown();
         return;
     }
     if (index != 0)
@@ -342,6 +334,18 @@ void CMelvaneDlg::showSongsPage()
     // Only a real change of page runs its handling, which rescans the folder.
     if (m_leftTabs->currentIndex() != 0)
         selectPage(LeftTabs, 0);
+}
+
+void CMelvaneDlg::showPlaylistsPage()
+{
+    if (!m_songListShown)
+        toggleSongList();
+    selectPage(LeftTabs, 1);
+}
+
+void CMelvaneDlg::setTranspose(int steps)
+{
+    m_transpose->setTranspose(steps);
 }
 
 void CMelvaneDlg::toggleSongList()
@@ -389,7 +393,7 @@ void CMelvaneDlg::onSongSelected(int index, int focusTarget)
         m_find->showReportedSong(index, song);
         if (m_view->getTransposition() != 0)
             m_view->setTransposition(0);
-        setWindowTitle(songCaption(song, selectionSummary()));
+        setWindowTitle(captionFor(song));
         if (editorFree)
             m_editor->setSong(&song);
         if (song.isPdf())
@@ -427,10 +431,16 @@ QString CMelvaneDlg::selectionSummary() const
     return m_songListShown && m_leftTabs->currentIndex() == 0 ? m_songList->selectionSummary() : QString();
 }
 
+QString CMelvaneDlg::captionFor(const CSong &song) const
+{
+    const bool playlistPage = m_leftTabs->currentIndex() == 1;
+    return songCaption(song, selectionSummary(), playlistPage ? m_options.curplaylist : QString());
+}
+
 void CMelvaneDlg::updateCaption()
 {
     if (const CSong *shown = m_view->currentSong())
-        setWindowTitle(songCaption(*shown, selectionSummary()));
+        setWindowTitle(captionFor(*shown));
 }
 
 void CMelvaneDlg::onRefreshSongs()
@@ -488,11 +498,13 @@ bool CMelvaneDlg::songKeysApply() const
     if (!viewVisible())
         return false;
     const QWidget *focus = QApplication::focusWidget();
-    return isInside(focus, m_view) || (m_songListShown && isInside(focus, m_songList));
+    return isInside(focus, m_view) || (m_songListShown && (isInside(focus, m_songList) || isInside(focus, m_playlists)));
 }
 
 bool CMelvaneDlg::handleDeleteKey()
 {
+    if (m_playlistArea->handleDeleteKey())
+        return true;
     if (!m_songListShown || m_leftTabs->currentIndex() != 0)
         return false;
     if (QApplication::focusWidget() != m_songList->listView())
@@ -511,7 +523,6 @@ void CMelvaneDlg::onCommand(int id)
         return;
     if (!m_router.run(id))
         MV_TRACE("Command %d has no handler", id);
-    if (m_songListShown && m_leftTabs->currentIndex() == 1)
-        m_playlists->followTransposeCommand(id, m_view->transposedKeyText());
+    m_playlistArea->commandRan(id);
     updateCommandStates();
 }

@@ -17,6 +17,7 @@ class CFullScreen;
 class CInstruments;
 class CPageColumns;
 class CPlayListDlg;
+class CPlaylistArea;
 class COptions;
 class CSong;
 class CSongEditDlg;
@@ -80,7 +81,7 @@ public:
     CSongListDlg *songList() const override { return m_songList; }
     CSongViewDlg *songView() const override { return m_view; }
     CSongEditDlg *songEditor() const override { return m_editor; }
-    CPlayListDlg *playlistPane() const { return m_playlists; }
+    CPlayListDlg *playlistPane() const override { return m_playlists; }
     // The auto-scroll window, once F5 made it; else null.
     CAutoScrollDlg *autoScrollWindow() const { return m_viewArea->autoScrollWindow(); }
     QToolBar *toolBar() const { return m_toolBar; }
@@ -115,6 +116,9 @@ private:
     bool editorVisible() const override;
     CSong *shownTextSong() const override;
     void showSongsPage() override;
+    void showPlaylistsPage() override;
+    void showSong(int collectionIndex, int focusTarget) override { onSongSelected(collectionIndex, focusTarget); }
+    void setTranspose(int steps) override;
     void refreshSongList() override;
     QAction *commandAction(int commandId) override { return m_actions->commandAction(commandId); }
     void updateChecks(const QList<int> &commandIds) override { m_actions->updateChecks(commandIds); }
@@ -136,6 +140,9 @@ private:
     // ---- selection ----
     // The song list's selection summary for the caption, while the list shows.
     QString selectionSummary() const;
+    // The caption for a shown song: with the playlist's name while the
+    // Playlists page is chosen, else with the song's category.
+    QString captionFor(const CSong &song) const;
     // The list's selection changed: the caption's summary follows, and a
     // song the list's rescan destroyed leaves the view.
     void listSelectionChanged();
@@ -152,6 +159,7 @@ private:
     CViewArea *m_viewArea = nullptr;
     CTransposeArea *m_transpose = nullptr;
     CFindArea *m_find = nullptr;
+    CPlaylistArea *m_playlistArea = nullptr;
 
     QMenuBar *m_menuBar = nullptr;
     QToolBar *m_toolBar = nullptr;
