@@ -44,6 +44,8 @@ void CPlaylistArea::pageShown()
 {
     m_pane->refresh();
     m_pane->listView()->setFocus();
+    // The view showed the song list's song: it shows the entry's now.
+    m_pane->reportSelectedEntry();
 }
 
 void CPlaylistArea::commandRan(int commandId)

@@ -223,6 +223,12 @@ void CPlayListDlg::selectRow(int row)
     m_list->scrollTo(m_model->index(row, 0));
 }
 
+void CPlayListDlg::reportSelectedEntry()
+{
+    if (const int row = selectedRow(); row >= 0)
+        entrySelected(row);
+}
+
 void CPlayListDlg::entrySelected(int row)
 {
     MV_TRACE("CPlayListDlg::OnItemchangedSonglist %d", row);

@@ -41,6 +41,9 @@ public:
     // Every selected row, ascending.
     QList<int> selectedRows() const;
     void selectRow(int row);
+    // Tells the main window again what the selected entry shows (the page
+    // came into view, and the view may show another pane's song).
+    void reportSelectedEntry();
     // The songs the selected entries resolve to, in row order; notes and
     // songs that are gone are left out.
     QList<CSong *> getSelectedSongs() const;
