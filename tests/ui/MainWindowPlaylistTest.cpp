@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QTabBar>
 #include <QTableView>
@@ -136,4 +137,22 @@ TEST_F(MainWindowPlaylistTest, DeleteCopyAndMarksWorkOnThePlaylistPage)
     w.songView()->focusCanvas();
     settle();
     EXPECT_FALSE(w.handleDeleteKey()) << "Delete belongs to the list";
+}
+
+// Pictures of the page for a person to look at, not checked here:
+//   MELVANE_SCREENSHOTS=/some/folder melvane_ui_tests --gtest_also_run_disabled_tests
+//       --gtest_filter='*MainWindowPlaylistTest.DISABLED_Screenshots*'
+TEST_F(MainWindowPlaylistTest, DISABLED_Screenshots)
+{
+    options.numberSongsInPlaylist = 1;
+    options.markedsongcolor = 0x0000C0;
+    CMelvaneDlg &w = start(QSize(1000, 560));
+    w.onCommand(ID_PAGE_PLAYLISTS);
+    settle();
+    const QString folder = qEnvironmentVariable("MELVANE_SCREENSHOTS", QStringLiteral("/tmp/melvane-screenshots"));
+    QDir().mkpath(folder);
+    w.grab().save(QDir(folder).filePath("playlist-page-song.png"));
+    pane().selectRow(1);
+    settle();
+    w.grab().save(QDir(folder).filePath("playlist-page-note.png"));
 }
