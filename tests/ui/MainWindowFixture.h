@@ -10,9 +10,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QSize>
+#include <QStringList>
+#include <QTableView>
+#include <QTest>
 
 #include <memory>
+#include <string>
 
 // The main window over a folder of real song files in a temporary home.
 class MainWindowTest : public HomeTest
@@ -62,6 +67,34 @@ public:
     {
         window->songList()->showSong(indexOf(title));
         settle();
+    }
+
+    // The titles of the song list's rows, joined by commas.
+    std::string listOrder() const { return listedTitles().join(u',').toStdString(); }
+
+    QString cell(const QString &title, int column) const
+    {
+        const QAbstractItemModel *model = window->songList()->listView()->model();
+        const int row = int(listedTitles().indexOf(title));
+        return row < 0 ? QStringLiteral("(not listed)") : model->index(row, column).data().toString();
+    }
+
+    void clickHeader(int column)
+    {
+        QHeaderView *header = window->songList()->listView()->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                                 header->height() / 2));
+        settle();
+    }
+
+    QStringList listedTitles() const
+    {
+        QStringList titles;
+        const QAbstractItemModel *model = window->songList()->listView()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            titles.append(model->index(row, 0).data().toString());
+        return titles;
     }
 
     COptions options;

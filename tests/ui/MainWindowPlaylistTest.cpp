@@ -18,6 +18,9 @@
 
 namespace {
 
+// The Playlists page over songs of a test's own.
+using MainWindowPlaylistPageTest = MainWindowTest;
+
 // A band's set list of real songs on the Playlists page.
 class MainWindowPlaylistTest : public MainWindowTest
 {
@@ -55,6 +58,39 @@ protected:
 };
 
 } // namespace
+
+TEST_F(MainWindowPlaylistPageTest, F6ShowsThePlaylistWhoseEntryShowsItsSongInTheEntryKey)
+{
+    addSong("Tune.pro", "{title:Tune}\n{key: G}\n[G]la\n");
+    addSong("Other.pro", "{title:Other}\n{key: C}\n[C]la\n");
+    addSong("Gig.lst", "Gig\r\nOther\r\nTune [A]\r\n");
+    options.curplaylist = "Gig";
+    CMelvaneDlg &w = start();
+    w.onCommand(ID_PAGE_PLAYLISTS);
+    settle();
+    EXPECT_EQ(w.tabBar(CMelvaneDlg::LeftTabs)->currentIndex(), 1);
+    ASSERT_EQ(w.playlistPane()->model()->rowCount(), 2);
+    w.playlistPane()->selectRow(1);
+    settle();
+    ASSERT_NE(w.songView()->currentSong(), nullptr);
+    EXPECT_EQ(w.songView()->currentSong()->getTitle(), "Tune");
+    EXPECT_EQ(w.songView()->getTransposition(), 2);
+    // Back to the song's own key: the entry forgets its key.
+    w.onCommand(ID_TRANSPOSE_RESET);
+    EXPECT_EQ(w.playlistPane()->currentPlaylist()->getEntry(1).playlistKey(), "");
+    // An entry without a key of its own shows its song as written, and
+    // keeps the key it is transposed to.
+    w.playlistPane()->selectRow(0);
+    settle();
+    EXPECT_EQ(w.songView()->currentSong()->getTitle(), "Other");
+    EXPECT_EQ(w.songView()->getTransposition(), 0);
+    w.onCommand(ID_TRANSPOSE_UP);
+    w.onCommand(ID_TRANSPOSE_UP);
+    EXPECT_EQ(w.playlistPane()->currentPlaylist()->getEntry(0).playlistKey(), "D");
+    QFile file(options.sourcedir + "/Gig.lst");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "Gig\r\nOther [D]\r\nTune\r\n");
+}
 
 TEST_F(MainWindowPlaylistTest, ABandPlaysThroughTheSetList)
 {
