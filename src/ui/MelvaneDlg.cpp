@@ -41,7 +41,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 namespace {
 
@@ -94,7 +93,6 @@ CMelvaneDlg::CMelvaneDlg(COptions &options, CSongs &songs, CInstruments &instrum
     idle->setInterval(300);
     connect(idle, &QTimer::timeout, this, &CMelvaneDlg::updateCommandStates);
     idle->start();
-    qApp->installEventFilter(this);
     MV_TRACE("CMelvaneDlg::OnInitDialog finished");
 }
 
@@ -135,17 +133,6 @@ void CMelvaneDlg::createColumns()
     connect(m_leftTabs, &QTabBar::currentChanged, this, &CMelvaneDlg::leftPageChanged);
     connect(m_rightTabs, &QTabBar::currentChanged, this, &CMelvaneDlg::rightPageChanged);
     connect(m_songList, &CSongListDlg::songSelected, this, &CMelvaneDlg::onSongSelected, Qt::QueuedConnection);
-    connect(m_songList, &CSongListDlg::refreshSongs, this, &CMelvaneDlg::onRefreshSongs, Qt::QueuedConnection);
-    // Direct: the view lets go before a rescan inside the pane destroys its
-    // song. Afterwards a new song may sit at the old address, and the view
-    // would take it for the same song, keeping its capo.
-    connect(m_songList, &CSongListDlg::rescanning, this, [this] {
-        m_view->setSong(nullptr);
-        // The pane asked to save first, so nothing unsaved goes here.
-        m_editor->setSong(nullptr);
-    });
-    connect(m_songList, &CSongListDlg::selectionChanged, this, &CMelvaneDlg::listSelectionChanged);
-    connect(m_songList, &CSongListDlg::mainWindowCommand, this, &CMelvaneDlg::onCommand, Qt::QueuedConnection);
     connect(m_view, &CSongViewDlg::commandRequested, this, &CMelvaneDlg::onCommand);
     m_columns->arrange(m_options.xsplitter, m_options.cx);
 
@@ -160,7 +147,7 @@ void CMelvaneDlg::createCommandAreas(QMenu *transposeMenu, QMenu *capoMenu)
 {
     registerWindowCommands();
     m_editorArea = new CEditorArea(*this, m_router, this);
-    new CSongFilesArea(*this, m_router, this);
+    m_songFiles = new CSongFilesArea(*this, m_router, this);
     m_viewArea = new CViewArea(*this, m_router, this);
     m_transpose = new CTransposeArea(*this, m_router, this);
     m_find = new CFindArea(*this, m_router, this);
@@ -247,21 +234,6 @@ void CMelvaneDlg::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-bool CMelvaneDlg::eventFilter(QObject *watched, QEvent *event)
-{
-    // Ctrl with the wheel zooms wherever the pointer is in this window.
-    if (event->type() == QEvent::Wheel && watched->isWidgetType()) {
-        const auto *wheel = static_cast<QWheelEvent *>(event);
-        if ((wheel->modifiers() & Qt::ControlModifier) && isInside(static_cast<QWidget *>(watched), this)) {
-            const int delta = wheel->angleDelta().y();
-            if (delta != 0)
-                onCommand(delta < 0 ? ID_ZOOM_MINUS : ID_ZOOM_PLUS);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void CMelvaneDlg::done(int result)
@@ -413,19 +385,6 @@ void CMelvaneDlg::onSongSelected(int index, int focusTarget)
     MV_TRACE("OnSelSong done");
 }
 
-void CMelvaneDlg::listSelectionChanged()
-{
-    CSong *shown = m_view->currentSong();
-    if (!shown)
-        return;
-    if (!m_songs.contains(shown)) {
-        // The pane rescanned; its selection report brings the song back.
-        m_view->setSong(nullptr);
-        return;
-    }
-    updateCaption();
-}
-
 QString CMelvaneDlg::selectionSummary() const
 {
     return m_songListShown && m_leftTabs->currentIndex() == 0 ? m_songList->selectionSummary() : QString();
@@ -503,14 +462,7 @@ bool CMelvaneDlg::songKeysApply() const
 
 bool CMelvaneDlg::handleDeleteKey()
 {
-    if (m_playlistArea->handleDeleteKey())
-        return true;
-    if (!m_songListShown || m_leftTabs->currentIndex() != 0)
-        return false;
-    if (QApplication::focusWidget() != m_songList->listView())
-        return false;
-    onCommand(ID_DELETE_SONGS);
-    return true;
+    return m_playlistArea->handleDeleteKey() || m_songFiles->handleDeleteKey();
 }
 
 // ---- commands -------------------------------------------------------------------------

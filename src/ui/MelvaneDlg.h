@@ -18,6 +18,7 @@ class CInstruments;
 class CPageColumns;
 class CPlayListDlg;
 class CPlaylistArea;
+class CSongFilesArea;
 class COptions;
 class CSong;
 class CSongEditDlg;
@@ -104,7 +105,6 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // ---- the command context, for the areas ----
@@ -143,9 +143,6 @@ private:
     // The caption for a shown song: with the playlist's name while the
     // Playlists page is chosen, else with the song's category.
     QString captionFor(const CSong &song) const;
-    // The list's selection changed: the caption's summary follows, and a
-    // song the list's rescan destroyed leaves the view.
-    void listSelectionChanged();
 
     COptions &m_options;
     CSongs &m_songs;
@@ -160,6 +157,7 @@ private:
     CTransposeArea *m_transpose = nullptr;
     CFindArea *m_find = nullptr;
     CPlaylistArea *m_playlistArea = nullptr;
+    CSongFilesArea *m_songFiles = nullptr;
 
     QMenuBar *m_menuBar = nullptr;
     QToolBar *m_toolBar = nullptr;

@@ -14,6 +14,7 @@
 #include "ui/editor/SongTextEdit.h"
 #include "ui/playlists/PlayListDlg.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QTableView>
@@ -37,11 +38,49 @@ CSongFilesArea::CSongFilesArea(CCommandContext &context, CCommandRouter &router,
     registerSelectionCommands(router);
     registerListCommands(router);
     connect(m_songList, &CSongListDlg::sortChanged, this, &CSongFilesArea::updateSortMenu);
+    connectSongList();
+}
+
+void CSongFilesArea::connectSongList()
+{
+    connect(m_songList, &CSongListDlg::refreshSongs, this, [this] { m_context.onRefreshSongs(); }, Qt::QueuedConnection);
+    // Direct: the view lets go before a rescan inside the pane destroys its
+    // song. Afterwards a new song may sit at the old address, and the view
+    // would take it for the same song, keeping its capo.
+    connect(m_songList, &CSongListDlg::rescanning, this, [this] {
+        m_view->setSong(nullptr);
+        // The pane asked to save first, so nothing unsaved goes here.
+        m_context.songEditor()->setSong(nullptr);
+    });
+    connect(m_songList, &CSongListDlg::selectionChanged, this, &CSongFilesArea::listSelectionChanged);
+    connect(m_songList, &CSongListDlg::mainWindowCommand, this, [this](int id) { m_context.onCommand(id); },
+            Qt::QueuedConnection);
+}
+
+void CSongFilesArea::listSelectionChanged()
+{
+    CSong *shown = m_view->currentSong();
+    if (!shown)
+        return;
+    if (!m_context.songs().contains(shown)) {
+        // The pane rescanned; its selection report brings the song back.
+        m_view->setSong(nullptr);
+        return;
+    }
+    m_context.updateCaption();
 }
 
 bool CSongFilesArea::listShown() const
 {
     return m_context.isSongListShown() && m_context.isSongsPageCurrent();
+}
+
+bool CSongFilesArea::handleDeleteKey()
+{
+    if (!listShown() || QApplication::focusWidget() != m_songList->listView())
+        return false;
+    m_context.onCommand(ID_DELETE_SONGS);
+    return true;
 }
 
 bool CSongFilesArea::editorHasSelection() const
