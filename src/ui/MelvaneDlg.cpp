@@ -457,7 +457,8 @@ bool CMelvaneDlg::songKeysApply() const
     if (!viewVisible())
         return false;
     const QWidget *focus = QApplication::focusWidget();
-    return isInside(focus, m_view) || (m_songListShown && (isInside(focus, m_songList) || isInside(focus, m_playlists)));
+    return isInside(focus, m_view)
+           || (m_songListShown && (isInside(focus, m_songList) || isInside(focus, m_playlists)));
 }
 
 bool CMelvaneDlg::handleDeleteKey()

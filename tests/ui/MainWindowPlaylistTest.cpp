@@ -27,9 +27,12 @@ class MainWindowPlaylistTest : public MainWindowTest
 protected:
     MainWindowPlaylistTest()
     {
-        for (const char *name : {"amazing-grace.cho", "greensleeves.cho", "auld-lang-syne.cho"})
-            QFile::copy(QStringLiteral(MELVANE_CORPUS "/cantare/") + name, home.filePath(QStringLiteral("Songs/") + name));
-        addSong("Gig.lst", "Gig\r\nAmazing Grace [A]\r\n#Capo%202%2C%20tune%20down\r\nGreensleeves\r\nAuld Lang Syne\r\n");
+        for (const char *name : {"amazing-grace.cho", "greensleeves.cho", "auld-lang-syne.cho"}) {
+            QFile::copy(QStringLiteral(MELVANE_CORPUS "/cantare/") + name,
+                        home.filePath(QStringLiteral("Songs/") + name));
+        }
+        addSong("Gig.lst",
+                "Gig\r\nAmazing Grace [A]\r\n#Capo%202%2C%20tune%20down\r\nGreensleeves\r\nAuld Lang Syne\r\n");
         options.curplaylist = "Gig";
     }
 

@@ -43,7 +43,8 @@ CSongFilesArea::CSongFilesArea(CCommandContext &context, CCommandRouter &router,
 
 void CSongFilesArea::connectSongList()
 {
-    connect(m_songList, &CSongListDlg::refreshSongs, this, [this] { m_context.onRefreshSongs(); }, Qt::QueuedConnection);
+    connect(m_songList, &CSongListDlg::refreshSongs, this, [this] { m_context.onRefreshSongs(); },
+            Qt::QueuedConnection);
     // Direct: the view lets go before a rescan inside the pane destroys its
     // song. Afterwards a new song may sit at the old address, and the view
     // would take it for the same song, keeping its capo.
