@@ -2,7 +2,9 @@
 #include "MainWindowFixture.h"
 #include "platform/UserPrompt.h"
 #include "playlists/PlayList.h"
+#include "render/PrintJob.h"
 #include "ui/SongViewDlg.h"
+#include "ui/commands/PrintArea.h"
 #include "ui/editor/SongEditDlg.h"
 #include "ui/editor/SongTextEdit.h"
 #include "ui/playlists/PlayListDlg.h"
@@ -131,6 +133,21 @@ TEST_F(MainWindowPlaylistTest, ABandPlaysThroughTheSetList)
     w.onCommand(ID_PREVIOUS_SONG);
     settle();
     EXPECT_EQ(shownTitle(), "Greensleeves");
+}
+
+TEST_F(MainWindowPlaylistTest, PrintingFromThePlaylistUsesTheEntriesKeys)
+{
+    CMelvaneDlg &w = startOnPlaylist();
+    pane().selectRow(2);
+    settle();
+    pane().listView()->selectAll();
+    auto *print = w.findChild<CPrintArea *>();
+    ASSERT_NE(print, nullptr);
+    const std::vector<PrintSong> printed = print->songsToPrint();
+    ASSERT_EQ(printed.size(), 3u) << "the note is not printed";
+    EXPECT_EQ(printed[0].song->getTitle(), "Amazing Grace");
+    EXPECT_EQ(printed[0].targetKey, 2) << "the entry's key, A";
+    EXPECT_EQ(printed[1].targetKey, 0);
 }
 
 TEST_F(MainWindowPlaylistTest, AnEditedNoteIsSavedIntoThePlaylistAndStaysShown)
