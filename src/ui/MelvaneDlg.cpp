@@ -24,6 +24,7 @@
 #include "ui/commands/HelpArea.h"
 #include "ui/commands/OptionsArea.h"
 #include "ui/commands/PlayerArea.h"
+#include "ui/commands/PlaylistArea.h"
 #include "ui/commands/PrintArea.h"
 #include "ui/commands/SongFilesArea.h"
 #include "ui/commands/TransposeArea.h"
@@ -42,7 +43,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 namespace {
 
@@ -95,7 +95,6 @@ CMelvaneDlg::CMelvaneDlg(COptions &options, CSongs &songs, CInstruments &instrum
     idle->setInterval(300);
     connect(idle, &QTimer::timeout, this, &CMelvaneDlg::updateCommandStates);
     idle->start();
-    qApp->installEventFilter(this);
     MV_TRACE("CMelvaneDlg::OnInitDialog finished");
 }
 
@@ -141,21 +140,6 @@ void CMelvaneDlg::createColumns()
     connect(m_leftTabs, &QTabBar::currentChanged, this, &CMelvaneDlg::leftPageChanged);
     connect(m_rightTabs, &QTabBar::currentChanged, this, &CMelvaneDlg::rightPageChanged);
     connect(m_songList, &CSongListDlg::songSelected, this, &CMelvaneDlg::onSongSelected, Qt::QueuedConnection);
-    connect(m_playlists, &CPlayListDlg::songSelected, this, &CMelvaneDlg::onSongSelected, Qt::QueuedConnection);
-    // After the entry's song is shown: it arrives untransposed.
-    connect(m_playlists, &CPlayListDlg::setTranspose, this, [this](int steps) { m_transpose->setTranspose(steps); },
-            Qt::QueuedConnection);
-    connect(m_songList, &CSongListDlg::refreshSongs, this, &CMelvaneDlg::onRefreshSongs, Qt::QueuedConnection);
-    // Direct: the view lets go before a rescan inside the pane destroys its
-    // song. Afterwards a new song may sit at the old address, and the view
-    // would take it for the same song, keeping its capo.
-    connect(m_songList, &CSongListDlg::rescanning, this, [this] {
-        m_view->setSong(nullptr);
-        // The pane asked to save first, so nothing unsaved goes here.
-        m_editor->setSong(nullptr);
-    });
-    connect(m_songList, &CSongListDlg::selectionChanged, this, &CMelvaneDlg::listSelectionChanged);
-    connect(m_songList, &CSongListDlg::mainWindowCommand, this, &CMelvaneDlg::onCommand, Qt::QueuedConnection);
     connect(m_view, &CSongViewDlg::commandRequested, this, &CMelvaneDlg::onCommand);
     m_columns->arrange(m_options.xsplitter, m_options.cx);
 
@@ -170,7 +154,7 @@ void CMelvaneDlg::createCommandAreas(QMenu *transposeMenu, QMenu *capoMenu)
 {
     registerWindowCommands();
     m_editorArea = new CEditorArea(*this, m_router, this);
-    new CSongFilesArea(*this, m_router, this);
+    m_songFiles = new CSongFilesArea(*this, m_router, this);
     m_viewArea = new CViewArea(*this, m_router, this);
     m_transpose = new CTransposeArea(*this, m_router, this);
     m_find = new CFindArea(*this, m_router, this);
@@ -180,6 +164,7 @@ void CMelvaneDlg::createCommandAreas(QMenu *transposeMenu, QMenu *capoMenu)
     new COptionsArea(*this, m_router, m_instruments, m_chords, this);
     new CPrintArea(*this, m_router, m_instruments, m_chords, this);
     m_playerArea = new CPlayerArea(*this, m_router, this);
+    m_playlistArea = new CPlaylistArea(*this, m_router, this);
     // The numbered items go around the table's own ones.
     if (transposeMenu)
         m_transpose->createTransposeItems(transposeMenu);
@@ -202,11 +187,6 @@ void CMelvaneDlg::registerWindowCommands()
                          toggleSongList();
                      if (!handledByShowing)
                          selectPage(LeftTabs, 0);
-                 }});
-    m_router.add(ID_PAGE_PLAYLISTS, {.run = [this](int) {
-                     if (!m_songListShown)
-                         toggleSongList();
-                     selectPage(LeftTabs, 1);
                  }});
     m_router.add(ID_PAGE_VIEW, {.run = [this](int) {
                      selectPage(RightTabs, 0);
@@ -265,21 +245,6 @@ void CMelvaneDlg::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-bool CMelvaneDlg::eventFilter(QObject *watched, QEvent *event)
-{
-    // Ctrl with the wheel zooms wherever the pointer is in this window.
-    if (event->type() == QEvent::Wheel && watched->isWidgetType()) {
-        const auto *wheel = static_cast<QWheelEvent *>(event);
-        if ((wheel->modifiers() & Qt::ControlModifier) && isInside(static_cast<QWidget *>(watched), this)) {
-            const int delta = wheel->angleDelta().y();
-            if (delta != 0)
-                onCommand(delta < 0 ? ID_ZOOM_MINUS : ID_ZOOM_PLUS);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void CMelvaneDlg::done(int result)
 {
     // Text that could not be saved keeps the window open.
@@ -314,8 +279,7 @@ void CMelvaneDlg::leftPageChanged(int index)
 {
     m_leftPages->setCurrentIndex(index);
     if (index == 1) {
-        m_playlists->refresh();
-        m_playlists->listView()->setFocus();
+        m_playlistArea->pageShown();
         return;
     }
     if (index != 0)
@@ -351,6 +315,18 @@ void CMelvaneDlg::showSongsPage()
     // Only a real change of page runs its handling, which rescans the folder.
     if (m_leftTabs->currentIndex() != 0)
         selectPage(LeftTabs, 0);
+}
+
+void CMelvaneDlg::showPlaylistsPage()
+{
+    if (!m_songListShown)
+        toggleSongList();
+    selectPage(LeftTabs, 1);
+}
+
+void CMelvaneDlg::setTranspose(int steps)
+{
+    m_transpose->setTranspose(steps);
 }
 
 void CMelvaneDlg::toggleSongList()
@@ -398,7 +374,7 @@ void CMelvaneDlg::onSongSelected(int index, int focusTarget)
         m_find->showReportedSong(index, song);
         if (m_view->getTransposition() != 0)
             m_view->setTransposition(0);
-        setWindowTitle(songCaption(song, selectionSummary()));
+        setWindowTitle(captionFor(song));
         if (editorFree)
             m_editor->setSong(&song);
         if (song.isPdf())
@@ -418,28 +394,21 @@ void CMelvaneDlg::onSongSelected(int index, int focusTarget)
     MV_TRACE("OnSelSong done");
 }
 
-void CMelvaneDlg::listSelectionChanged()
-{
-    CSong *shown = m_view->currentSong();
-    if (!shown)
-        return;
-    if (!m_songs.contains(shown)) {
-        // The pane rescanned; its selection report brings the song back.
-        m_view->setSong(nullptr);
-        return;
-    }
-    updateCaption();
-}
-
 QString CMelvaneDlg::selectionSummary() const
 {
     return m_songListShown && m_leftTabs->currentIndex() == 0 ? m_songList->selectionSummary() : QString();
 }
 
+QString CMelvaneDlg::captionFor(const CSong &song) const
+{
+    const bool playlistPage = m_leftTabs->currentIndex() == 1;
+    return songCaption(song, selectionSummary(), playlistPage ? m_options.curplaylist : QString());
+}
+
 void CMelvaneDlg::updateCaption()
 {
     if (const CSong *shown = m_view->currentSong())
-        setWindowTitle(songCaption(*shown, selectionSummary()));
+        setWindowTitle(captionFor(*shown));
 }
 
 void CMelvaneDlg::onRefreshSongs()
@@ -516,17 +485,13 @@ bool CMelvaneDlg::songKeysApply() const
     if (!viewVisible())
         return false;
     const QWidget *focus = QApplication::focusWidget();
-    return isInside(focus, m_view) || (m_songListShown && isInside(focus, m_songList));
+    return isInside(focus, m_view)
+           || (m_songListShown && (isInside(focus, m_songList) || isInside(focus, m_playlists)));
 }
 
 bool CMelvaneDlg::handleDeleteKey()
 {
-    if (!m_songListShown || m_leftTabs->currentIndex() != 0)
-        return false;
-    if (QApplication::focusWidget() != m_songList->listView())
-        return false;
-    onCommand(ID_DELETE_SONGS);
-    return true;
+    return m_playlistArea->handleDeleteKey() || m_songFiles->handleDeleteKey();
 }
 
 // ---- commands -------------------------------------------------------------------------
@@ -539,7 +504,6 @@ void CMelvaneDlg::onCommand(int id)
         return;
     if (!m_router.run(id))
         MV_TRACE("Command %d has no handler", id);
-    if (m_songListShown && m_leftTabs->currentIndex() == 1)
-        m_playlists->followTransposeCommand(id, m_view->transposedKeyText());
+    m_playlistArea->commandRan(id);
     updateCommandStates();
 }

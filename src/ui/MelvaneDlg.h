@@ -20,6 +20,8 @@ class CMusicDlg;
 class CPageColumns;
 class CPlayerArea;
 class CPlayListDlg;
+class CPlaylistArea;
+class CSongFilesArea;
 class COptions;
 class CSong;
 class CSongEditDlg;
@@ -83,7 +85,7 @@ public:
     CSongListDlg *songList() const override { return m_songList; }
     CSongViewDlg *songView() const override { return m_view; }
     CSongEditDlg *songEditor() const override { return m_editor; }
-    CPlayListDlg *playlistPane() const { return m_playlists; }
+    CPlayListDlg *playlistPane() const override { return m_playlists; }
     // The auto-scroll window, once F5 made it; else null.
     CAutoScrollDlg *autoScrollWindow() const { return m_viewArea->autoScrollWindow(); }
     // The music player, once a Play command made it; else null.
@@ -110,7 +112,6 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // ---- the command context, for the areas ----
@@ -122,6 +123,9 @@ private:
     bool editorVisible() const override;
     CSong *shownTextSong() const override;
     void showSongsPage() override;
+    void showPlaylistsPage() override;
+    void showSong(int collectionIndex, int focusTarget) override { onSongSelected(collectionIndex, focusTarget); }
+    void setTranspose(int steps) override;
     void refreshSongList() override;
     void optionsClosed() override;
     QAction *commandAction(int commandId) override { return m_actions->commandAction(commandId); }
@@ -144,9 +148,9 @@ private:
     // ---- selection ----
     // The song list's selection summary for the caption, while the list shows.
     QString selectionSummary() const;
-    // The list's selection changed: the caption's summary follows, and a
-    // song the list's rescan destroyed leaves the view.
-    void listSelectionChanged();
+    // The caption for a shown song: with the playlist's name while the
+    // Playlists page is chosen, else with the song's category.
+    QString captionFor(const CSong &song) const;
 
     COptions &m_options;
     CSongs &m_songs;
@@ -162,6 +166,8 @@ private:
     CTransposeArea *m_transpose = nullptr;
     CFindArea *m_find = nullptr;
     CChordArea *m_chordArea = nullptr;
+    CPlaylistArea *m_playlistArea = nullptr;
+    CSongFilesArea *m_songFiles = nullptr;
 
     QMenuBar *m_menuBar = nullptr;
     QToolBar *m_toolBar = nullptr;

@@ -8,6 +8,7 @@
 #include "ui/NewPlaylistDlg.h"
 #include "ui/SongListDlg.h"
 #include "ui/SongPropertiesDlg.h"
+#include "ui/SongTags.h"
 
 #include <QAction>
 #include <QMenu>
@@ -20,7 +21,6 @@ const int stringAllSongs = 10;
 const int stringNewCategory = 31;
 const int stringNewTag = 32856;
 const int stringUnfiled = 32873;
-const int stringBadTag = 40303;
 
 bool isPseudoCategory(const QString &name)
 {
@@ -233,19 +233,11 @@ void CSongListCommands::changeCategory(const QString &category)
 void CSongListCommands::toggleTag(const QString &tag)
 {
     QList<CSong *> songs = m_pane.getSelectedSongs();
-    // A PDF holds no tags, and its text is never written.
     songs.removeIf([](const CSong *song) { return song->isPdf(); });
     if (songs.isEmpty() || !m_pane.saveEditedSong())
         return;
     DirectoryWatch::Pause pause(m_pane.directoryWatch());
-    const bool add = std::any_of(songs.begin(), songs.end(), [&](const CSong *song) { return !song->hasTag(tag); });
-    for (CSong *song : songs) {
-        if (add && !song->hasTag(tag))
-            song->addTag(tag);
-        else if (!add)
-            song->removeTag(tag);
-        song->save();
-    }
+    toggleSongTag(songs, tag);
     m_pane.refresh();
 }
 
@@ -265,23 +257,14 @@ bool CSongListCommands::addNewTag(const QString &tag)
 {
     if (tag.isEmpty())
         return true;
-    // The tag becomes "{tag: name}" in the song, which cannot hold a closing
-    // brace or a line break: the song would carry another tag than the one named.
-    if (tag.contains(u'}') || tag.contains(u'\n') || tag.contains(u'\r')) {
-        showMessage(formatMessage(loadString(stringBadTag), {tag}), UserPrompt::Icon::Warning);
+    if (!acceptTagName(tag))
         return false;
-    }
     QList<CSong *> songs = m_pane.getSelectedSongs();
     songs.removeIf([](const CSong *song) { return song->isPdf(); });
     if (songs.isEmpty() || !m_pane.saveEditedSong())
         return true;
     DirectoryWatch::Pause pause(m_pane.directoryWatch());
-    for (CSong *song : songs) {
-        if (song->hasTag(tag))
-            continue;
-        song->addTag(tag);
-        song->save();
-    }
+    addSongTag(songs, tag);
     m_options.cursongtag = tag;
     m_pane.refresh();
     return true;

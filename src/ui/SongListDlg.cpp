@@ -7,6 +7,7 @@
 #include "ui/DirectoryWatch.h"
 #include "ui/SongListCommands.h"
 #include "ui/SongListModel.h"
+#include "ui/SongTags.h"
 #include "ui/SortedListCtrl.h"
 
 #include <QApplication>
@@ -378,10 +379,7 @@ QStringList CSongListDlg::categoryNames()
 
 QStringList CSongListDlg::tagNames()
 {
-    QStringList names;
-    for (QString name = m_songs.firstTag(); !name.isEmpty(); name = m_songs.nextTag())
-        names.append(name);
-    return names;
+    return collectionTagNames(m_songs);
 }
 
 // ---- selection ----------------------------------------------------------------
@@ -489,14 +487,19 @@ void CSongListDlg::songWritten(const CSong &song)
 
 QString CSongListDlg::selectionText() const
 {
+    return songsText(getSelectedSongs(), m_options);
+}
+
+QString CSongListDlg::songsText(const QList<CSong *> &songs, const COptions &options)
+{
     QString text;
-    for (const CSong *song : getSelectedSongs()) {
+    for (const CSong *song : songs) {
         text += song->getTitle();
         if (!song->getSubtitle().isEmpty())
             text += QStringLiteral(" - ") + song->getSubtitle();
-        if (m_options.showKeyColumn != 0 && !song->getKey().isEmpty())
+        if (options.showKeyColumn != 0 && !song->getKey().isEmpty())
             text += QStringLiteral(" (") + song->getKey() + u')';
-        if (m_options.showTimeColumn != 0)
+        if (options.showTimeColumn != 0)
             text += u' ' + song->getDurationText();
         text += QStringLiteral("\r\n");
     }

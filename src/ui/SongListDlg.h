@@ -81,6 +81,8 @@ public:
     void songWritten(const CSong &song);
     // One line per selected song, as the columns show it.
     QString selectionText() const;
+    // One line per song: title, subtitle, and key and time when their columns show.
+    static QString songsText(const QList<CSong *> &songs, const COptions &options);
     void copySelectionToClipboard();
     void markCurrentSong();
     void markAllSongs();

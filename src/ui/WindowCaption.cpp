@@ -2,12 +2,14 @@
 
 #include "song/Song.h"
 
-QString songCaption(const CSong &song, const QString &selectionSummary)
+QString songCaption(const CSong &song, const QString &selectionSummary, const QString &playlist)
 {
     QString caption = song.getTitle();
     if (const int seconds = song.getDuration(); seconds > 0)
         caption += QStringLiteral(" %1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    if (!song.getCategory().isEmpty())
+    if (!playlist.isEmpty())
+        caption += QStringLiteral(" - ") + playlist;
+    else if (!song.getCategory().isEmpty())
         caption += QStringLiteral(" - ") + song.getCategory();
     caption += QStringLiteral(" - Ardentis Melvane");
     caption += selectionSummary;

@@ -1,12 +1,6 @@
 #include "CommandIds.h"
-#include "chords/Chords.h"
-#include "chords/Instruments.h"
-#include "collection/Songs.h"
+#include "MainWindowFixture.h"
 #include "platform/UserPrompt.h"
-#include "settings/Options.h"
-#include "support/TestHome.h"
-#include "ui/MelvaneDlg.h"
-#include "ui/SongListDlg.h"
 #include "ui/SongViewDlg.h"
 
 #include <QApplication>
@@ -33,26 +27,16 @@ public slots:
 
 // The main window over a song folder, with Export HTML's folder dialog
 // answered by the test.
-class ExportAreaTest : public HomeTest
+class ExportAreaTest : public MainWindowTest
 {
 protected:
     ExportAreaTest()
     {
-        options.sourcedir = home.filePath("Songs");
         options.exportdir = home.path();
-        QDir().mkpath(options.sourcedir);
         QDir().mkpath(out());
     }
 
     QString out() const { return home.filePath("Export"); }
-
-    void start()
-    {
-        songs.refresh();
-        window = std::make_unique<CMelvaneDlg>(options, songs, instruments, chords);
-        window->show();
-        QCoreApplication::processEvents();
-    }
 
     // Runs Export HTML, choosing `folder` in its dialog (none: Cancel).
     void exportHtml(const QString &folder)
@@ -72,11 +56,6 @@ protected:
     }
 
     RecordingUserPrompt prompt;
-    COptions options;
-    CInstruments instruments{options};
-    CChords chords{options, instruments};
-    CSongs songs{options};
-    std::unique_ptr<CMelvaneDlg> window;
 };
 
 } // namespace

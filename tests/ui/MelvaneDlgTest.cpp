@@ -1,4 +1,5 @@
 #include "CommandIds.h"
+#include "MainWindowFixture.h"
 #include "chords/Chords.h"
 #include "chords/Instruments.h"
 #include "collection/Songs.h"
@@ -7,7 +8,6 @@
 #include "platform/SystemMetrics.h"
 #include "platform/UserPrompt.h"
 #include "settings/Options.h"
-#include "support/TestHome.h"
 #include "ui/AutoScrollDlg.h"
 #include "ui/DesktopMetrics.h"
 #include "ui/DirectoryWatch.h"
@@ -51,87 +51,8 @@
 
 namespace {
 
-// The main window over a song folder of real files in a temporary home.
-class MelvaneDlgTest : public HomeTest
-{
-protected:
-    MelvaneDlgTest()
-    {
-        options.sourcedir = home.filePath("Songs");
-        QDir().mkpath(options.sourcedir);
-    }
-
-    QString addSong(const QString &relative, const QByteArray &text)
-    {
-        return home.writeFile("Songs/" + relative, text);
-    }
-
-    CMelvaneDlg &start()
-    {
-        songs.refresh();
-        window = std::make_unique<CMelvaneDlg>(options, songs, instruments, chords);
-        window->show();
-        settle();
-        return *window;
-    }
-
-    // Lets queued selections and layouts arrive.
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-    }
-
-    int indexOf(const QString &title)
-    {
-        for (int i = 0; i < songs.getCount(); ++i) {
-            if (songs.getSong(i).getTitle() == title)
-                return i;
-        }
-        return -1;
-    }
-
-    // Shows a song through the list, as a click would.
-    void select(const QString &title)
-    {
-        window->songList()->showSong(indexOf(title));
-        settle();
-    }
-
-    // The titles of the listed rows, joined by commas.
-    std::string listOrder() const { return listedTitles().join(u',').toStdString(); }
-
-    QString cell(const QString &title, int column) const
-    {
-        const QAbstractItemModel *model = window->songList()->listView()->model();
-        const int row = int(listedTitles().indexOf(title));
-        return row < 0 ? QStringLiteral("(not listed)") : model->index(row, column).data().toString();
-    }
-
-    void clickHeader(int column)
-    {
-        QHeaderView *header = window->songList()->listView()->horizontalHeader();
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
-                                 header->height() / 2));
-        settle();
-    }
-
-    QStringList listedTitles() const
-    {
-        QStringList titles;
-        const QAbstractItemModel *model = window->songList()->listView()->model();
-        for (int row = 0; row < model->rowCount(); ++row)
-            titles.append(model->index(row, 0).data().toString());
-        return titles;
-    }
-
-    COptions options;
-    CInstruments instruments{options};
-    CChords chords{options, instruments};
-    CSongs songs{options};
-    std::unique_ptr<CMelvaneDlg> window;
-};
+// The main window itself: layout, pages, keys, menus, placement.
+using MelvaneDlgTest = MainWindowTest;
 
 class MenuBarHeight : public SystemMetrics
 {
@@ -142,6 +63,15 @@ public:
 
 private:
     int m_height;
+};
+
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
 };
 
 } // namespace
@@ -178,39 +108,6 @@ TEST_F(MelvaneDlgTest, NoSongOrAStaleIndexClearsTheView)
         EXPECT_EQ(w.songView()->currentSong(), nullptr) << index;
         EXPECT_EQ(w.windowTitle(), "Melvane") << index;
     }
-}
-
-TEST_F(MelvaneDlgTest, SortCommandsFlipAndDatesStartWithTheNewest)
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    const struct {
-        const char *title;
-        int daysOld;
-    } files[] = {{"Bravo", 1}, {"Alpha", 3}, {"Charlie", 2}};
-    for (const auto &file : files) {
-        QFile song(addSong(QString("%1.pro").arg(file.title), QByteArray("{title:") + file.title + "}\n"));
-        ASSERT_TRUE(song.open(QIODevice::ReadWrite));
-        song.setFileTime(now.addDays(-file.daysOld), QFileDevice::FileModificationTime);
-    }
-    CMelvaneDlg &w = start();
-    const struct {
-        int command;
-        int sorttype;
-        QStringList order;
-    } steps[] = {
-        {ID_SORT_DATE, 2, {"Bravo", "Charlie", "Alpha"}},
-        {ID_SORT_DATE, 2, {"Alpha", "Charlie", "Bravo"}},
-        {ID_SORT_TITLE, 0, {"Alpha", "Bravo", "Charlie"}},
-        {ID_SORT_TITLE, 0, {"Charlie", "Bravo", "Alpha"}},
-    };
-    for (const auto &step : steps) {
-        w.onCommand(step.command);
-        settle();
-        EXPECT_EQ(options.sorttype, step.sorttype);
-        EXPECT_EQ(listedTitles(), step.order);
-        EXPECT_TRUE(w.action(step.command)->isChecked());
-    }
-    EXPECT_FALSE(w.action(ID_SORT_DATE)->isChecked());
 }
 
 TEST_F(MelvaneDlgTest, ChordsAndLyricsAreNeverHiddenTogether)
@@ -256,47 +153,6 @@ TEST_F(MelvaneDlgTest, SplitterKeepsBothSidesWide)
         EXPECT_EQ(options.xsplitter, c.expected) << "stored at the end";
         window.reset();
     }
-}
-
-TEST_F(MelvaneDlgTest, TransposeItemsAndAccidentals)
-{
-    addSong("Tune.pro", "{title:Tune}\n[C]One [G]two\n");
-    CMelvaneDlg &w = start();
-    select("Tune");
-    w.onCommand(9988);
-    EXPECT_EQ(w.songView()->getTransposition(), 2);
-    EXPECT_TRUE(w.action(9988)->isChecked());
-    w.onCommand(9995);
-    EXPECT_EQ(w.songView()->getTransposition(), -5);
-    EXPECT_FALSE(w.action(9988)->isChecked());
-    EXPECT_TRUE(w.action(9995)->isChecked());
-
-    const struct {
-        int command;
-        QChar accidental;
-    } steps[] = {
-        {ID_ALL_FLATS, u'b'},
-        {ID_ALL_FLATS, QChar()},
-        {ID_ALL_FLATS, u'b'},
-        {ID_ALL_SHARPS, u'#'},
-        {ID_ALL_SHARPS, QChar()},
-    };
-    for (const auto &step : steps) {
-        w.onCommand(step.command);
-        QChar accidental;
-        w.songView()->getTransposition(&accidental);
-        EXPECT_EQ(accidental, step.accidental);
-        EXPECT_EQ(w.action(ID_ALL_FLATS)->isChecked(), step.accidental == u'b');
-        EXPECT_EQ(w.action(ID_ALL_SHARPS)->isChecked(), step.accidental == u'#');
-    }
-}
-
-TEST_F(MelvaneDlgTest, TransposeNeedsASong)
-{
-    CMelvaneDlg &w = start();
-    w.onCommand(9988);
-    EXPECT_EQ(w.songView()->getTransposition(), 0);
-    EXPECT_FALSE(w.action(ID_TRANSPOSE_UP)->isEnabled());
 }
 
 TEST_F(MelvaneDlgTest, FindWalksTheCollectionAndEndsWithAMessage)
@@ -351,72 +207,6 @@ TEST_F(MelvaneDlgTest, AnUnscaledDesktopGetsTheSmallToolBar)
     // small tool bar and factory list font, however tall Qt's own bars are.
     ASSERT_EQ(QGuiApplication::primaryScreen()->logicalDotsPerInchY(), 96);
     EXPECT_LE(DesktopMetrics().menuBarHeight(), 24);
-}
-
-TEST_F(MelvaneDlgTest, DeleteAsksAndMovesToTheTrash)
-{
-    const QString kept = addSong("Kept.pro", "{title:Kept}\n");
-    const QString gone = addSong("Gone.pro", "{title:Gone}\n");
-    CMelvaneDlg &w = start();
-    select("Gone");
-    RecordingUserPrompt prompt;
-    prompt.answers = {UserPrompt::Answer::Cancel};
-    w.onCommand(ID_DELETE_SONGS);
-    EXPECT_EQ(prompt.texts, QStringList{loadString(12) + "\nGone"});
-    EXPECT_TRUE(QFile::exists(gone)) << "cancelled";
-
-    select("Gone");
-    w.onCommand(ID_DELETE_SONGS);
-    settle();
-    EXPECT_FALSE(QFile::exists(gone));
-    EXPECT_TRUE(QFile::exists(kept));
-    bool inTrash = false;
-    for (QDirIterator it(home.path(), {"Gone*.pro"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-         it.hasNext();)
-        inTrash = inTrash || it.next().contains("Trash");
-    EXPECT_TRUE(inTrash);
-    EXPECT_EQ(songs.getCount(), 1);
-}
-
-TEST_F(MelvaneDlgTest, RenameFilesCountsAsksAndRenames)
-{
-    addSong("one.pro", "{title:Alpha}\n");
-    addSong("two.pro", "{title:Beta}\n");
-    addSong("Gamma.pro", "{title:Gamma}\n");
-    CMelvaneDlg &w = start();
-    select("Gamma"); // one selected song stands for all listed
-    RecordingUserPrompt prompt;
-    w.onCommand(ID_RENAME_FILES);
-    ASSERT_EQ(prompt.texts.size(), 2);
-    EXPECT_TRUE(prompt.texts[0].startsWith("Will rename 2 files, e.g.\n")) << prompt.texts[0].toStdString();
-    EXPECT_EQ(prompt.texts[1], "2 files renamed");
-    EXPECT_TRUE(QFile::exists(options.sourcedir + "/Alpha.pro"));
-    EXPECT_TRUE(QFile::exists(options.sourcedir + "/Beta.pro"));
-    EXPECT_FALSE(QFile::exists(options.sourcedir + "/one.pro"));
-
-    prompt.texts.clear();
-    select("Gamma");
-    w.onCommand(ID_RENAME_FILES);
-    EXPECT_EQ(prompt.texts, QStringList{"0 files renamed"}) << "nothing left to do";
-}
-
-TEST_F(MelvaneDlgTest, ChangeTitlesCancelledChangesNothing)
-{
-    addSong("Rain Song.pro", "{title:Old Name}\n");
-    addSong("Other.pro", "{title:Other}\n");
-    CMelvaneDlg &w = start();
-    select("Other");
-    RecordingUserPrompt prompt;
-    prompt.answers = {UserPrompt::Answer::Cancel};
-    w.onCommand(ID_RENAME_TITLES);
-    ASSERT_EQ(prompt.texts.size(), 1);
-    EXPECT_EQ(prompt.texts[0], "Will change 1 song titles, e.g.\nOld Name to Rain Song\nThis operation cannot be undone.");
-    EXPECT_EQ(readAll(options.sourcedir + "/Rain Song.pro"), "{title:Old Name}\n");
-
-    select("Other");
-    w.onCommand(ID_RENAME_TITLES);
-    EXPECT_EQ(prompt.texts.last(), "1 song titles changed");
-    EXPECT_NE(indexOf("Rain Song"), -1);
 }
 
 TEST_F(MelvaneDlgTest, SongListCanBeHiddenAndShownAgain)
@@ -548,84 +338,6 @@ TEST_F(MelvaneDlgTest, DISABLED_Screenshots)
     }
 }
 
-TEST_F(MelvaneDlgTest, RescanInsideTheListNeverLeavesTheViewOnADestroyedSong)
-{
-    addSong("Tune.pro", "{title:Tune}\n{time:2:00}\n[C]Words\n");
-    addSong("Other.pro", "{title:Other}\n{time:1:30}\n");
-    CMelvaneDlg &w = start();
-    select("Tune");
-    w.songList()->refresh(); // the pane's own rescan, as after a category move
-    const CSong *shown = w.songView()->currentSong();
-    bool alive = shown == nullptr;
-    for (int i = 0; i < songs.getCount(); ++i)
-        alive = alive || &songs.getSong(i) == shown;
-    EXPECT_TRUE(alive);
-    settle();
-    ASSERT_NE(w.songView()->currentSong(), nullptr);
-    EXPECT_EQ(w.songView()->currentSong()->getTitle(), "Tune");
-
-    // Two rows selected: the caption gains the list's summary.
-    w.songList()->listView()->selectAll();
-    settle();
-    EXPECT_TRUE(w.windowTitle().endsWith(" - Ardentis Melvane (2, 3:30)")) << w.windowTitle().toStdString();
-}
-
-TEST_F(MelvaneDlgTest, CapoCommandsWriteTheSongAndCheckTheItem)
-{
-    const QString path = addSong("Tune.pro", "{title:Tune}\n[C]One [G]two\n");
-    CMelvaneDlg &w = start();
-    select("Tune");
-    EXPECT_TRUE(w.action(ID_NO_CAPO)->isChecked());
-    w.onCommand(ID_CAPO_NONE + 3);
-    EXPECT_TRUE(readAll(path).contains("{Capo: 3}")) << readAll(path).toStdString();
-    EXPECT_EQ(w.songView()->currentSong()->getCapo(), 3);
-    EXPECT_TRUE(w.action(ID_CAPO_NONE + 3)->isChecked());
-    EXPECT_FALSE(w.action(ID_NO_CAPO)->isChecked());
-    w.onCommand(ID_NO_CAPO);
-    EXPECT_FALSE(readAll(path).toLower().contains("capo"));
-    EXPECT_TRUE(w.action(ID_NO_CAPO)->isChecked());
-}
-
-TEST_F(MelvaneDlgTest, SetKeyTakesFourCharactersAndSaves)
-{
-    addSong("Tune.pro", "{title:Tune}\n[C]One [G]two\n");
-    CMelvaneDlg &w = start();
-    select("Tune");
-    int maxLength = 0;
-    QString shownKey;
-    QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<CKeyDialog *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        maxLength = dialog->keyEdit()->maxLength();
-        shownKey = dialog->keyEdit()->text();
-        dialog->keyEdit()->setText("Am");
-        dialog->accept();
-    });
-    w.onCommand(ID_SET_KEY);
-    settle();
-    EXPECT_EQ(maxLength, 4);
-    EXPECT_EQ(shownKey, "C") << "the key the song has";
-    ASSERT_NE(indexOf("Tune"), -1);
-    EXPECT_EQ(songs.getSong(indexOf("Tune")).getKey(), "Am");
-}
-
-TEST_F(MelvaneDlgTest, NashvilleConversionGoesBothWays)
-{
-    const QString path = addSong("Tune.pro", "{title:Tune}\n{key:C}\n[C]One [G]two\n");
-    CMelvaneDlg &w = start();
-    select("Tune");
-    EXPECT_FALSE(w.isCommandEnabled(ID_FROM_NNS));
-    w.onCommand(ID_TO_NNS);
-    settle();
-    EXPECT_FALSE(readAll(path).contains("[G]"));
-    ASSERT_NE(w.songView()->currentSong(), nullptr) << "the song is shown again after the rescan";
-    EXPECT_TRUE(w.isCommandEnabled(ID_FROM_NNS));
-    EXPECT_FALSE(w.isCommandEnabled(ID_TO_NNS));
-    w.onCommand(ID_FROM_NNS);
-    settle();
-    EXPECT_TRUE(readAll(path).contains("[C]One [G]two"));
-}
-
 TEST_F(MelvaneDlgTest, ZoomCommandsFollowAutoZoom)
 {
     addSong("Tune.pro", "{title:Tune}\n[C]Words\n");
@@ -743,17 +455,6 @@ TEST_F(MelvaneDlgTest, PlacementStaysOnTheScreen)
     EXPECT_LE((w.geometry().center() - screen.center()).manhattanLength(), 4);
 }
 
-namespace {
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls.append(url); }
-};
-} // namespace
-
 TEST_F(MelvaneDlgTest, EveryHelpItemOpensAShippedPage)
 {
     // The Help menu opened pages at an address that did not exist.
@@ -788,34 +489,6 @@ TEST_F(MelvaneDlgTest, EveryHelpItemOpensAShippedPage)
     }
 }
 
-#include "MelvaneDlgTest.moc"
-
-TEST_F(MelvaneDlgTest, ListCommandsReachTheSongList)
-{
-    addSong("Tune.pro", "{title:Tune}\n");
-    addSong("Other.pro", "{title:Other}\n");
-    CMelvaneDlg &w = start();
-    select("Tune");
-    w.onCommand(ID_MARK_CURRENT);
-    EXPECT_TRUE(songs.getSong(indexOf("Tune")).isMarked());
-    EXPECT_FALSE(songs.getSong(indexOf("Other")).isMarked());
-    w.onCommand(ID_EDIT_COPY);
-    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("Tune"));
-}
-
-TEST_F(MelvaneDlgTest, RefreshFindsNewFilesAndKeepsTheSong)
-{
-    addSong("Tune.pro", "{title:Tune}\n");
-    CMelvaneDlg &w = start();
-    select("Tune");
-    addSong("Later.pro", "{title:Later}\n");
-    w.onCommand(ID_REFRESH);
-    settle();
-    EXPECT_EQ(songs.getCount(), 2);
-    ASSERT_NE(w.songView()->currentSong(), nullptr);
-    EXPECT_EQ(w.songView()->currentSong()->getTitle(), "Tune");
-}
-
 TEST_F(MelvaneDlgTest, KeysFromTheTableRunTheirCommands)
 {
     addSong("Tune.pro", "{title:Tune}\n[C]Words\n");
@@ -835,265 +508,4 @@ TEST_F(MelvaneDlgTest, KeysFromTheTableRunTheirCommands)
     EXPECT_TRUE(w.isSongListShown()) << "F2 shows the Songs page";
 }
 
-TEST_F(MelvaneDlgTest, SaveTransposedWritesTheShownChords)
-{
-    const QString path = addSong("Tune.pro", "{title:Tune}\n[C]One [G]two\n");
-    CMelvaneDlg &w = start();
-    select("Tune");
-    EXPECT_FALSE(w.isCommandEnabled(ID_SAVE_TRANSPOSED)) << "nothing to save untransposed";
-    w.onCommand(9988);
-    w.onCommand(ID_SAVE_TRANSPOSED);
-    EXPECT_TRUE(readAll(path).contains("[D]One [A]two")) << readAll(path).toStdString();
-    EXPECT_EQ(w.songView()->getTransposition(), 0);
-    EXPECT_TRUE(w.action(9990)->isChecked());
-}
-
-TEST_F(MelvaneDlgTest, NextSongTurnsOverWithTheListHidden)
-{
-    addSong("A.pro", "{title:A}\n");
-    addSong("B.pro", "{title:B}\n");
-    CMelvaneDlg &w = start();
-    select("A");
-    w.onCommand(ID_SONG_LIST);
-    ASSERT_FALSE(w.isSongListShown());
-    EXPECT_TRUE(w.isCommandEnabled(ID_NEXT_SONG));
-    EXPECT_FALSE(w.isCommandEnabled(ID_PREVIOUS_SONG)) << "the first row has no predecessor";
-    w.onCommand(ID_NEXT_SONG);
-    settle();
-    ASSERT_NE(w.songView()->currentSong(), nullptr);
-    EXPECT_EQ(w.songView()->currentSong()->getTitle(), "B");
-    EXPECT_FALSE(w.isCommandEnabled(ID_NEXT_SONG)) << "the last row";
-    EXPECT_TRUE(w.isCommandEnabled(ID_PREVIOUS_SONG));
-}
-
-TEST_F(MelvaneDlgTest, AStoredCategoryThatIsGoneIsForgottenAtStart)
-{
-    addSong("Band/Tune.pro", "{title:Tune}\n");
-    addSong("Loose.pro", "{title:Loose}\n");
-    options.cursongcategory = "Gone";
-    CMelvaneDlg &w = start();
-    EXPECT_EQ(listedTitles().size(), 2) << "every song is listed";
-    EXPECT_EQ(options.cursongcategory, "");
-    select("Loose");
-    w.songList()->commands().duplicateSong();
-    EXPECT_FALSE(QDir(home.filePath("Songs/Gone")).exists()) << "the copy never revives the old category";
-    EXPECT_EQ(songs.getCount(), 3);
-}
-
-TEST_F(MelvaneDlgTest, TheViewLetsGoBeforeThePaneRescans)
-{
-    addSong("Tune.pro", "{title:Tune}\n{capo:2}\n[C]Words\n");
-    addSong("Other.pro", "{title:Other}\n[G]Words\n");
-    CMelvaneDlg &w = start();
-    select("Other");
-    ASSERT_NE(w.songView()->currentSong(), nullptr);
-    // A song made by the rescan may take a destroyed song's address; a view
-    // still holding that address would take it for its own song.
-    const CSong *heldDuringRescan = w.songView()->currentSong();
-    QObject::connect(w.songList(), &CSongListDlg::rescanning, &w,
-                     [&] { heldDuringRescan = w.songView()->currentSong(); });
-    w.songList()->commands().onCommand(CSongListCommands::ModeCommand); // the mode button rescans inside the pane
-    EXPECT_EQ(heldDuringRescan, nullptr);
-    settle();
-    ASSERT_NE(w.songView()->currentSong(), nullptr);
-    EXPECT_EQ(w.songView()->currentSong()->getTitle(), "Other") << "the selection brings the song back";
-}
-
-TEST_F(MelvaneDlgTest, ACancelledDirectoryChoiceKeepsTheSongShown)
-{
-    addSong("Tune.pro", "{title:Tune}\n[C]Words\n");
-    CMelvaneDlg &w = start();
-    select("Tune");
-    QTimer::singleShot(0, [] {
-        if (QWidget *chooser = QApplication::activeModalWidget())
-            chooser->close();
-    });
-    w.onCommand(ID_OPEN_DIRECTORY);
-    settle();
-    EXPECT_EQ(options.sourcedir, home.filePath("Songs"));
-    ASSERT_NE(w.songView()->currentSong(), nullptr);
-    EXPECT_EQ(w.songView()->currentSong()->getTitle(), "Tune");
-}
-
-TEST_F(MelvaneDlgTest, CtrlSpaceInTheListMarksTheSong)
-{
-    addSong("A.pro", "{title:A}\n");
-    addSong("B.pro", "{title:B}\n");
-    CMelvaneDlg &w = start();
-    select("A");
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.songList()->listView()->setFocus();
-    QTest::keyClick(w.songList()->listView(), Qt::Key_Space, Qt::ControlModifier);
-    settle();
-    EXPECT_TRUE(songs.getSong(indexOf("A")).isMarked());
-    ASSERT_NE(w.songView()->currentSong(), nullptr);
-    EXPECT_EQ(w.songView()->currentSong()->getTitle(), "B") << "the selection moves on";
-    QTest::keyClick(w.songList()->listView(), Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(songs.getSong(indexOf("B")).isMarked()) << "all listed songs marked";
-}
-
-TEST_F(MelvaneDlgTest, DeletingMovesOnToTheSongThatStays)
-{
-    for (const char *title : {"A", "B", "C", "D", "E"})
-        addSong(QString("%1.pro").arg(title), QString("{title:%1}\n").arg(title).toUtf8());
-    CMelvaneDlg &w = start();
-    ASSERT_EQ(listedTitles(), QStringList({"A", "B", "C", "D", "E"}));
-    RecordingUserPrompt prompt;
-    auto shownAfterDeleting = [&](const QList<int> &rows) {
-        QTableView *list = w.songList()->listView();
-        list->clearSelection();
-        for (int row : rows)
-            list->selectionModel()->select(list->model()->index(row, 0),
-                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        settle();
-        w.onCommand(ID_DELETE_SONGS);
-        settle();
-        const CSong *shown = w.songView()->currentSong();
-        return shown ? shown->getTitle() : QString();
-    };
-    EXPECT_EQ(shownAfterDeleting({1, 2}), "D") << "past both deleted rows";
-    EXPECT_EQ(shownAfterDeleting({2}), "D") << "the last row goes: its predecessor stays";
-    EXPECT_EQ(listedTitles(), QStringList({"A", "D"}));
-}
-
-TEST_F(MelvaneDlgTest, SongsPageKeyShowsTheHiddenListKeepingTheTransposition)
-{
-    addSong("Tune.pro", "{title:Tune}\n[C]Words\n");
-    CMelvaneDlg &w = start();
-    select("Tune");
-    w.onCommand(ID_SONG_LIST);
-    w.onCommand(9988);
-    ASSERT_EQ(w.songView()->getTransposition(), 2);
-    w.onCommand(ID_PAGE_SONGS);
-    settle();
-    EXPECT_TRUE(w.isSongListShown());
-    ASSERT_NE(w.songView()->currentSong(), nullptr);
-    EXPECT_EQ(w.songView()->getTransposition(), 2);
-}
-
-TEST_F(MelvaneDlgTest, CapoGoesOnTheShownSongOfASelection)
-{
-    const QString first = addSong("A.pro", "{title:A}\n[C]One\n");
-    const QString shown = addSong("B.pro", "{title:B}\n[G]Two\n");
-    CMelvaneDlg &w = start();
-    select("A");
-    QTableView *list = w.songList()->listView();
-    list->selectionModel()->setCurrentIndex(list->model()->index(1, 0),
-                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    settle();
-    ASSERT_EQ(w.songView()->currentSong()->getTitle(), "B");
-    w.onCommand(ID_CAPO_NONE + 2);
-    EXPECT_TRUE(readAll(shown).contains("{Capo: 2}")) << readAll(shown).toStdString();
-    EXPECT_FALSE(readAll(first).toLower().contains("capo")) << "the first selected row is not the song shown";
-    EXPECT_TRUE(w.action(ID_CAPO_NONE + 2)->isChecked());
-}
-
-TEST_F(MelvaneDlgTest, TheListShowsAndSortsByWhatACommandWrote)
-{
-    // After auto-scroll's Save or Set Key the list kept showing the old time
-    // or key until a refresh, and sorted by the old values.
-    addSong("A.pro", "{title:A}\n{key:C}\n{time:1:00}\n[C]Words\n");
-    addSong("B.pro", "{title:B}\n{key:D}\n{time:2:00}\n[D]Words\n");
-    addSong("C.pro", "{title:C}\n{key:E}\n{time:3:00}\n[E]Words\n");
-    CMelvaneDlg &w = start();
-    select("A");
-    const QAbstractItemModel *model = w.songList()->listView()->model();
-    clickHeader(CSongListModel::TimeColumn);
-    ASSERT_EQ(listOrder(), "A,B,C");
-
-    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
-    const int stops = w.songList()->directoryWatch().pendingStops();
-    w.onCommand(ID_AUTO_SCROLL);
-    ASSERT_NE(w.autoScrollWindow(), nullptr);
-    w.autoScrollWindow()->setTime(245);
-    ASSERT_TRUE(w.autoScrollWindow()->saveTime());
-    w.autoScrollWindow()->hide();
-    settle();
-    EXPECT_EQ(cell("A", CSongListModel::TimeColumn), "4:05");
-    const QModelIndex timeOfA = model->index(int(listedTitles().indexOf("A")), CSongListModel::TimeColumn);
-    bool redrawn = false;
-    for (const QList<QVariant> &change : changed) {
-        const QModelIndex first = change.at(0).toModelIndex();
-        const QModelIndex last = change.at(1).toModelIndex();
-        redrawn = redrawn || QItemSelectionRange(first, last).contains(timeOfA);
-    }
-    EXPECT_TRUE(redrawn) << "the list draws the new time";
-    EXPECT_EQ(w.songList()->directoryWatch().pendingStops(), stops) << "the watch runs again";
-    clickHeader(CSongListModel::TimeColumn);
-    EXPECT_EQ(listOrder(), "A,C,B") << "longest first, by the new time";
-
-    select("A");
-    QTimer::singleShot(0, [] {
-        auto *dialog = qobject_cast<CKeyDialog *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        dialog->keyEdit()->setText("F");
-        dialog->accept();
-    });
-    w.onCommand(ID_SET_KEY);
-    settle();
-    EXPECT_EQ(cell("A", CSongListModel::KeyColumn), "F");
-    clickHeader(CSongListModel::KeyColumn);
-    EXPECT_EQ(listOrder(), "B,C,A");
-}
-
-TEST_F(MelvaneDlgTest, TimeSortSurvivesDeletingUntilASortCommand)
-{
-    // Deleting a song fell back from a Time column sort to the title order.
-    addSong("A.pro", "{title:A}\n{key:E}\n{time:3:00}\n");
-    addSong("B.pro", "{title:B}\n{key:C}\n{time:1:00}\n");
-    addSong("C.pro", "{title:C}\n{key:F}\n{time:2:00}\n");
-    addSong("D.pro", "{title:D}\n{key:D}\n{time:4:00}\n");
-    CMelvaneDlg &w = start();
-    clickHeader(CSongListModel::TimeColumn);
-    clickHeader(CSongListModel::TimeColumn);
-    ASSERT_EQ(listOrder(), "D,A,C,B");
-    select("C");
-    RecordingUserPrompt prompt;
-    w.onCommand(ID_DELETE_SONGS);
-    settle();
-    EXPECT_EQ(listOrder(), "D,A,B");
-    w.onCommand(ID_REFRESH);
-    settle();
-    EXPECT_EQ(listOrder(), "D,A,B");
-
-    w.onCommand(ID_SORT_KEY);
-    EXPECT_EQ(listOrder(), "B,D,A");
-    EXPECT_TRUE(w.action(ID_SORT_KEY)->isChecked());
-    w.onCommand(ID_REFRESH);
-    settle();
-    EXPECT_EQ(listOrder(), "B,D,A");
-}
-
-TEST_F(MelvaneDlgTest, F6ShowsThePlaylistWhoseEntryShowsItsSongInTheEntryKey)
-{
-    addSong("Tune.pro", "{title:Tune}\n{key: G}\n[G]la\n");
-    addSong("Other.pro", "{title:Other}\n{key: C}\n[C]la\n");
-    addSong("Gig.lst", "Gig\r\nOther\r\nTune [A]\r\n");
-    options.curplaylist = "Gig";
-    CMelvaneDlg &w = start();
-    w.onCommand(ID_PAGE_PLAYLISTS);
-    settle();
-    EXPECT_EQ(w.tabBar(CMelvaneDlg::LeftTabs)->currentIndex(), 1);
-    ASSERT_EQ(w.playlistPane()->model()->rowCount(), 2);
-    w.playlistPane()->selectRow(1);
-    settle();
-    ASSERT_NE(w.songView()->currentSong(), nullptr);
-    EXPECT_EQ(w.songView()->currentSong()->getTitle(), "Tune");
-    EXPECT_EQ(w.songView()->getTransposition(), 2);
-    // Back to the song's own key: the entry forgets its key.
-    w.onCommand(ID_TRANSPOSE_RESET);
-    EXPECT_EQ(w.playlistPane()->currentPlaylist()->getEntry(1).playlistKey(), "");
-    // An entry without a key of its own shows its song as written, and
-    // keeps the key it is transposed to.
-    w.playlistPane()->selectRow(0);
-    settle();
-    EXPECT_EQ(w.songView()->currentSong()->getTitle(), "Other");
-    EXPECT_EQ(w.songView()->getTransposition(), 0);
-    w.onCommand(ID_TRANSPOSE_UP);
-    w.onCommand(ID_TRANSPOSE_UP);
-    EXPECT_EQ(w.playlistPane()->currentPlaylist()->getEntry(0).playlistKey(), "D");
-    QFile file(options.sourcedir + "/Gig.lst");
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), "Gig\r\nOther [D]\r\nTune\r\n");
-}
+#include "MelvaneDlgTest.moc"

@@ -7,16 +7,20 @@
 #include "support/TestHome.h"
 #include "ui/playlists/PlayListCommands.h"
 #include "ui/playlists/PlayListDlg.h"
+#include "ui/SongListModel.h"
 #include "ui/playlists/PlayListModel.h"
+#include "ui/playlists/PlayListView.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QUrl>
 
 #include <algorithm>
 #include <climits>
@@ -343,4 +347,162 @@ TEST_F(PlayListDlgTest, DISABLED_Screenshot)
     const QString folder = qEnvironmentVariable("MELVANE_SCREENSHOTS", QStringLiteral("/tmp/melvane-screenshots"));
     QDir().mkpath(folder);
     pane->grab().save(QDir(folder).filePath("playlist-pane.png"));
+}
+
+TEST_F(PlayListDlgTest, DraggedRowsArriveInTheirOrderAtTheTarget)
+{
+    // Rows from both sides of the target used to arrive in the wrong order.
+    // By index before the drag: Alpha 0, Bravo 1, Charlie 2, Delta 3, Echo 4.
+    const struct
+    {
+        QList<int> rows;
+        int target;
+        QStringList order;
+    } cases[] = {
+        {{3, 4}, 0, {"Delta", "Echo", "Alpha", "Bravo", "Charlie"}},
+        {{0, 2}, 5, {"Bravo", "Delta", "Echo", "Alpha", "Charlie"}},
+        {{1, 4}, 3, {"Alpha", "Charlie", "Bravo", "Echo", "Delta"}},
+        {{0}, 2, {"Bravo", "Alpha", "Charlie", "Delta", "Echo"}},
+        {{2}, 2, {"Alpha", "Bravo", "Charlie", "Delta", "Echo"}},
+    };
+    for (const auto &c : cases) {
+        openPane(five);
+        QItemSelection selection;
+        for (int row : c.rows)
+            selection.select(pane->model()->index(row, 0), pane->model()->index(row, 3));
+        pane->listView()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+        pane->moveSelectedRowsTo(c.target);
+        EXPECT_EQ(titles(), c.order) << c.rows.first() << " onto " << c.target;
+        EXPECT_TRUE(fileText().startsWith("Gig\r\n" + c.order.first() + " - ")) << "saved at once";
+    }
+}
+
+TEST_F(PlayListDlgTest, DropPlaceFollowsThePointer)
+{
+    openPane(five);
+    pane->show();
+    QTableView *view = pane->listView();
+    auto *list = pane->playListView();
+    const int rowHeight = view->rowHeight(0);
+    EXPECT_EQ(list->dropRow(QPoint(10, 0)), 0) << "above the first row's middle";
+    EXPECT_EQ(list->dropRow(QPoint(10, view->rowViewportPosition(2) + 1)), 2);
+    // The row 5 pixels below the pointer counts: near a row's bottom, the next.
+    EXPECT_EQ(list->dropRow(QPoint(10, view->rowViewportPosition(3) - 2)), 3);
+    EXPECT_EQ(list->dropRow(QPoint(10, view->rowViewportPosition(4) + rowHeight + 20)), 5) << "below the rows: the end";
+}
+
+TEST_F(PlayListDlgTest, DragOutCarriesTheSongFilesAndTheMarker)
+{
+    openPane({"Alpha - One", "#Break", "Gone - Away", "Bravo - Two"});
+    QModelIndexList rows;
+    for (int row : {0, 1, 2, 3})
+        rows.append(pane->model()->index(row, 0));
+    std::unique_ptr<QMimeData> data(pane->model()->mimeData(rows));
+    ASSERT_TRUE(data);
+    // Only the songs that are there travel as files; notes and gone songs have none.
+    const QList<QUrl> urls = data->urls();
+    ASSERT_EQ(urls.size(), 2);
+    EXPECT_EQ(urls[0].toLocalFile(), home.filePath("Songs/Alpha.pro"));
+    EXPECT_EQ(urls[1].toLocalFile(), home.filePath("Songs/Bravo.pro"));
+    EXPECT_EQ(data->data(QString::fromLatin1(CSongListModel::dragMarkerType)), QByteArray(1, '\1'));
+    EXPECT_TRUE(data->hasFormat(QString::fromLatin1(CPlayListModel::rowsType)));
+    // The rows themselves only ever go as a copy: a file manager may not move the song files.
+    EXPECT_EQ(pane->model()->supportedDropActions(), Qt::CopyAction);
+}
+
+TEST_F(PlayListDlgTest, AddToPlaylistAndTagsActOnTheEntriesSongs)
+{
+    home.writeFile("Songs/Wedding.lst", "Wedding\r\nBravo - Two\r\n");
+    home.writeFile("Songs/Charlie.pro", "{title: Charlie}\r\n{subtitle: Three}\r\n{tag: Slow}\r\n[Am]la\r\n");
+    openPane({"Alpha - One", "#Break", "Bravo - Two", "Charlie - Three"});
+    const int wedding = songs.playlists().findByName("Wedding") == &songs.playlists().get(0) ? 0 : 1;
+    CPlayListCommands &commands = *pane->commands();
+
+    // The menu: the playlists, checked where the song is in; the tags likewise.
+    pane->selectRow(2);
+    std::unique_ptr<QMenu> menu(commands.createMenu());
+    QMenu *playlists = nullptr;
+    QMenu *tags = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text() == "&Add to Playlist")
+            playlists = action->menu();
+        if (action->text() == "Ta&gs")
+            tags = action->menu();
+    }
+    ASSERT_TRUE(playlists && tags);
+    ASSERT_EQ(playlists->actions().size(), 2);
+    EXPECT_TRUE(playlists->actions().at(wedding)->isChecked()) << "Bravo is in Wedding";
+    ASSERT_EQ(tags->actions().size(), 3) << "Slow, a separator, New Tag";
+    EXPECT_FALSE(tags->actions().first()->isChecked());
+    // A note has no song: neither sub-menu applies.
+    pane->selectRow(1);
+    menu.reset(commands.createMenu());
+    for (QAction *action : menu->actions())
+        if (action->menu() && action->text() != "&Mark")
+            EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+
+    // Rows 0 to 2 (a refill keeps only the first selected).
+    const auto selectFirstThree = [this] {
+        const QItemSelection rows(pane->model()->index(0, 0), pane->model()->index(2, 3));
+        pane->listView()->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+    };
+    selectFirstThree();
+    commands.run(CPlayListCommands::firstPlaylistCommand + wedding);
+    QFile file(home.filePath("Songs/Wedding.lst"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), "Wedding\r\nBravo - Two\r\nAlpha - One\r\nBravo - Two\r\n")
+        << "the note is skipped; a song may be in a set list twice";
+
+    // The tag goes on both songs, and off again; the file keeps its lines.
+    selectFirstThree();
+    commands.run(CPlayListCommands::firstTagCommand);
+    EXPECT_TRUE(songs.findByTitleSubtitle("Alpha", "One")->hasTag("Slow"));
+    EXPECT_TRUE(songs.findByTitleSubtitle("Bravo", "Two")->hasTag("Slow"));
+    QFile alpha(home.filePath("Songs/Alpha.pro"));
+    ASSERT_TRUE(alpha.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(alpha.readAll().contains("\r\n{tag: Slow}"));
+    selectFirstThree();
+    commands.run(CPlayListCommands::firstTagCommand);
+    EXPECT_FALSE(songs.findByTitleSubtitle("Alpha", "One")->hasTag("Slow"));
+
+    // A new tag: refused with a message when the file could not hold it.
+    selectFirstThree();
+    EXPECT_FALSE(commands.addNewTag("Slow}x"));
+    EXPECT_EQ(prompt.texts.size(), 1);
+    EXPECT_FALSE(songs.findByTitleSubtitle("Alpha", "One")->hasTag("Slow}x"));
+    EXPECT_TRUE(commands.addNewTag("Encore"));
+    EXPECT_TRUE(songs.findByTitleSubtitle("Bravo", "Two")->hasTag("Encore"));
+    EXPECT_EQ(options.cursongtag, "Encore");
+}
+
+TEST_F(PlayListDlgTest, ExploreShowsThePlaylistFile)
+{
+    openPane({"Alpha - One"});
+    QStringList shown;
+    pane->commands()->explore = [&shown](const QString &path) {
+        shown.append(path);
+        return true;
+    };
+    pane->commands()->run(ID_PLAYLIST_EXPLORE);
+    EXPECT_EQ(shown, QStringList{home.filePath("Songs/Gig.lst")});
+    pane->commands()->deletePlaylist();
+    EXPECT_FALSE(pane->commands()->isEnabled(ID_PLAYLIST_EXPLORE)) << "no playlist left";
+}
+
+TEST_F(PlayListDlgTest, CtrlSpaceMarksAndCopyListsTheEntriesSongs)
+{
+    options.showKeyColumn = 1;
+    options.showTimeColumn = 0;
+    openPane({"Alpha - One [A]", "#Break", "Gone - Away", "Bravo - Two"});
+    pane->selectRow(0);
+    QTest::keyClick(pane->listView(), Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_TRUE(songs.findByTitleSubtitle("Alpha", "One")->isMarked());
+    EXPECT_EQ(pane->selectedRow(), 1) << "the selection moves on";
+    QTest::keyClick(pane->listView(), Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(songs.findByTitleSubtitle("Bravo", "Two")->isMarked());
+
+    pane->listView()->selectAll();
+    EXPECT_EQ(pane->selectionText(), "Alpha - One (G)\r\nBravo - Two (C)\r\n");
+    EXPECT_EQ(pane->selectedEntryKeys(), QStringList({"A", ""})) << "the keys for printing";
+    EXPECT_EQ(pane->getSelectedSongs().size(), 2);
 }

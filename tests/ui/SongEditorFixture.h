@@ -1,13 +1,7 @@
 #pragma once
 
 #include "CommandIds.h"
-#include "chords/Chords.h"
-#include "chords/Instruments.h"
-#include "collection/Songs.h"
-#include "settings/Options.h"
-#include "support/TestHome.h"
-#include "ui/MelvaneDlg.h"
-#include "ui/SongListDlg.h"
+#include "MainWindowFixture.h"
 #include "ui/editor/SongEditDlg.h"
 #include "ui/editor/SongTextEdit.h"
 
@@ -21,53 +15,16 @@
 
 // The main window over a folder of real song files, with a song open on
 // the Edit page: the editor as the user meets it.
-class SongEditorTest : public HomeTest
+class SongEditorTest : public MainWindowTest
 {
 public:
-    SongEditorTest()
-    {
-        options.sourcedir = home.filePath("Songs");
-        QDir().mkpath(options.sourcedir);
-    }
-
-    QString addSong(const QString &relative, const QByteArray &text)
-    {
-        return home.writeFile("Songs/" + relative, text);
-    }
-
     CMelvaneDlg &start()
     {
-        songs.refresh();
-        window = std::make_unique<CMelvaneDlg>(options, songs, instruments, chords);
-        window->resize(900, 600);
-        window->show();
+        MainWindowTest::start(QSize(900, 600));
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
         settle();
         return *window;
-    }
-
-    // Lets queued selections and layouts arrive.
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-    }
-
-    int indexOf(const QString &title) const
-    {
-        for (int i = 0; i < songs.getCount(); ++i) {
-            if (songs.getSong(i).getTitle() == title)
-                return i;
-        }
-        return -1;
-    }
-
-    // Shows the song through the list, as a click would.
-    void select(const QString &title)
-    {
-        window->songList()->showSong(indexOf(title));
-        settle();
     }
 
     // The song on the Edit page, the text control focused (F4).
@@ -103,9 +60,4 @@ public:
         return window->isCommandEnabled(commandId);
     }
 
-    COptions options;
-    CInstruments instruments{options};
-    CChords chords{options, instruments};
-    CSongs songs{options};
-    std::unique_ptr<CMelvaneDlg> window;
 };

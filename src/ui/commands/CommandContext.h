@@ -3,6 +3,7 @@
 #include <QList>
 
 class COptions;
+class CPlayListDlg;
 class CSong;
 class CSongEditDlg;
 class CSongListDlg;
@@ -23,6 +24,7 @@ public:
     virtual CSongListDlg *songList() const = 0;
     virtual CSongViewDlg *songView() const = 0;
     virtual CSongEditDlg *songEditor() const = 0;
+    virtual CPlayListDlg *playlistPane() const = 0;
     // The window itself: the parent of the areas' dialogs and popups.
     virtual QWidget *mainWindow() = 0;
 
@@ -39,6 +41,13 @@ public:
 
     // The left column shows, on its Songs page.
     virtual void showSongsPage() = 0;
+    // The left column shows, on its Playlists page.
+    virtual void showPlaylistsPage() = 0;
+    // A song of the collection (-1: none) becomes the shown one; focus
+    // target 1 keeps the focus in the song list.
+    virtual void showSong(int collectionIndex, int focusTarget) = 0;
+    // The shown song, transposed by `steps` as the transposition commands do.
+    virtual void setTranspose(int steps) = 0;
     // Rescans the collection; the view lets go of its song first, since a
     // rescan destroys every song.
     virtual void refreshSongList() = 0;

@@ -60,7 +60,7 @@ void CEditorArea::editedSongSaved(CSong *song, bool written)
         return;
     if (m_context.songs().contains(song))
         songList->songWritten(*song);
-    else
+    else if (!song->isNote()) // a note lives in its playlist, not in the song folder
         QMetaObject::invokeMethod(this, [this] { m_context.onRefreshSongs(); }, Qt::QueuedConnection);
     if (m_context.songView()->currentSong() == song) {
         m_context.songView()->relayout();

@@ -10,6 +10,7 @@
 #include "ui/SongListDlg.h"
 #include "ui/SongViewDlg.h"
 #include "ui/commands/CommandContext.h"
+#include "ui/playlists/PlayListDlg.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -32,8 +33,13 @@ CPrintArea::CPrintArea(CCommandContext &context, CCommandRouter &router, CInstru
 std::vector<PrintSong> CPrintArea::songsToPrint() const
 {
     CSongViewDlg *view = m_context.songView();
+    const bool fromPlaylist = m_context.isSongListShown() && !m_context.isSongsPageCurrent();
+    const QList<CSong *> selected =
+        fromPlaylist ? m_context.playlistPane()->getSelectedSongs() : m_context.songList()->getSelectedSongs();
+    const QStringList entryKeys = fromPlaylist ? m_context.playlistPane()->selectedEntryKeys() : QStringList();
     std::vector<PrintSong> songs;
-    for (CSong *song : m_context.songList()->getSelectedSongs()) {
+    for (qsizetype i = 0; i < selected.size(); ++i) {
+        CSong *song = selected[i];
         PrintSong printed;
         printed.song = song;
         // The view's transposition is that of its own song only.
@@ -42,6 +48,8 @@ std::vector<PrintSong> CPrintArea::songsToPrint() const
             printed.targetKey = ((view->getTransposition(&accidental) % 12) + 12) % 12;
             printed.flats = accidental == u'b';
             printed.sharps = accidental == u'#';
+        } else if (!entryKeys.value(i).isEmpty()) {
+            printed.targetKey = ((song->transpositionTo(entryKeys.value(i)) % 12) + 12) % 12;
         }
         songs.push_back(printed);
     }

@@ -24,12 +24,13 @@ public:
     CPrintArea(CCommandContext &context, CCommandRouter &router, CInstruments &instruments, CChords &chords,
                QObject *parent);
 
+    // The songs selected in the shown pane, the one shown in the view in
+    // the view's key, a playlist's others in their entries' keys.
+    std::vector<PrintSong> songsToPrint() const;
+
 private:
     void print();
     void preview();
-    // The songs of the song-list selection, the one shown in the view in
-    // the view's key.
-    std::vector<PrintSong> songsToPrint() const;
     // Prints `songs` on `printer`; false when a page could not be started.
     bool printSongs(QPrinter &printer, const std::vector<PrintSong> &songs);
     // The PDF the view shows, each page scaled into the printable area.

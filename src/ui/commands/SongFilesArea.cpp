@@ -12,7 +12,9 @@
 #include "ui/commands/CommandContext.h"
 #include "ui/editor/SongEditDlg.h"
 #include "ui/editor/SongTextEdit.h"
+#include "ui/playlists/PlayListDlg.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QTableView>
@@ -36,11 +38,50 @@ CSongFilesArea::CSongFilesArea(CCommandContext &context, CCommandRouter &router,
     registerSelectionCommands(router);
     registerListCommands(router);
     connect(m_songList, &CSongListDlg::sortChanged, this, &CSongFilesArea::updateSortMenu);
+    connectSongList();
+}
+
+void CSongFilesArea::connectSongList()
+{
+    connect(m_songList, &CSongListDlg::refreshSongs, this, [this] { m_context.onRefreshSongs(); },
+            Qt::QueuedConnection);
+    // Direct: the view lets go before a rescan inside the pane destroys its
+    // song. Afterwards a new song may sit at the old address, and the view
+    // would take it for the same song, keeping its capo.
+    connect(m_songList, &CSongListDlg::rescanning, this, [this] {
+        m_view->setSong(nullptr);
+        // The pane asked to save first, so nothing unsaved goes here.
+        m_context.songEditor()->setSong(nullptr);
+    });
+    connect(m_songList, &CSongListDlg::selectionChanged, this, &CSongFilesArea::listSelectionChanged);
+    connect(m_songList, &CSongListDlg::mainWindowCommand, this, [this](int id) { m_context.onCommand(id); },
+            Qt::QueuedConnection);
+}
+
+void CSongFilesArea::listSelectionChanged()
+{
+    CSong *shown = m_view->currentSong();
+    if (!shown)
+        return;
+    if (!m_context.songs().contains(shown)) {
+        // The pane rescanned; its selection report brings the song back.
+        m_view->setSong(nullptr);
+        return;
+    }
+    m_context.updateCaption();
 }
 
 bool CSongFilesArea::listShown() const
 {
     return m_context.isSongListShown() && m_context.isSongsPageCurrent();
+}
+
+bool CSongFilesArea::handleDeleteKey()
+{
+    if (!listShown() || QApplication::focusWidget() != m_songList->listView())
+        return false;
+    m_context.onCommand(ID_DELETE_SONGS);
+    return true;
 }
 
 bool CSongFilesArea::editorHasSelection() const
@@ -57,31 +98,48 @@ void CSongFilesArea::registerSelectionCommands(CCommandRouter &router)
                                      return listShown() && m_songList->listView()->selectionModel()
                                             && m_songList->listView()->selectionModel()->hasSelection();
                                  }});
-    // The editor's selection first, else the selected songs.
+    // The editor's selection first, else the songs selected in the shown pane.
     router.add(ID_EDIT_COPY, {.run = [this](int) {
                                   if (editorHasSelection())
                                       m_context.songEditor()->textEdit()->copy();
                                   else if (listShown())
                                       m_songList->copySelectionToClipboard();
+                                  else if (m_context.isSongListShown())
+                                      m_context.playlistPane()->copySelectionToClipboard();
                               },
-                              .enabled = [this](int) { return editorHasSelection() || listShown(); }});
+                              .enabled = [this](int) { return editorHasSelection() || m_context.isSongListShown(); }});
     router.add(ID_RENAME_FILES, {.run = [this](int) { renameFiles(); }, .enabled = whenListShown});
     router.add(ID_RENAME_TITLES, {.run = [this](int) { renameTitles(); }, .enabled = whenListShown});
-    router.add(ID_MARK_CURRENT, {.run = [this](int) { m_songList->markCurrentSong(); }});
-    router.add(ID_MARK_ALL, {.run = [this](int) { m_songList->markAllSongs(); }});
+    // The marks and the neighbours are the Playlists page's while it is chosen.
+    router.add(ID_MARK_CURRENT, {.run = [this](int) {
+                   if (m_context.isSongsPageCurrent())
+                       m_songList->markCurrentSong();
+                   else
+                       m_context.playlistPane()->markCurrent();
+               }});
+    router.add(ID_MARK_ALL, {.run = [this](int) {
+                   if (m_context.isSongsPageCurrent())
+                       m_songList->markAllSongs();
+                   else
+                       m_context.playlistPane()->markAll();
+               }});
     router.add(ID_SONG_PROPERTIES, {.run = [this](int) {
                    if (m_context.isSongListShown())
                        m_songList->commands().onCommand(CSongListCommands::PropertiesCommand);
                }});
     const CCommandRouter::Command neighbour = {
         .run = [this](int id) {
-            m_songList->selectNeighbour(id == ID_NEXT_SONG);
+            if (m_context.isSongsPageCurrent())
+                m_songList->selectNeighbour(id == ID_NEXT_SONG);
+            else
+                m_context.playlistPane()->selectNeighbour(id == ID_NEXT_SONG);
             m_view->focusCanvas();
         },
         // With the list hidden the songs still turn over: the view shows the
-        // list's neighbour.
+        // pane's neighbour.
         .enabled = [this](int id) {
-            return m_context.isSongsPageCurrent() && m_songList->canSelectNeighbour(id == ID_NEXT_SONG);
+            return m_context.isSongsPageCurrent() ? m_songList->canSelectNeighbour(id == ID_NEXT_SONG)
+                                                  : m_context.playlistPane()->canSelectNeighbour(id == ID_NEXT_SONG);
         }};
     router.add(ID_PREVIOUS_SONG, neighbour);
     router.add(ID_NEXT_SONG, neighbour);

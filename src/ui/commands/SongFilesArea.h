@@ -24,7 +24,17 @@ public:
     // outlive the area; `parent` is the window.
     CSongFilesArea(CCommandContext &context, CCommandRouter &router, QObject *parent);
 
+    // Delete with the focus on the shown song list deletes the selected
+    // songs (after asking); false when the key is not the list's.
+    bool handleDeleteKey();
+
 private:
+    // What the list reports beyond its commands: rescans, selections, the
+    // commands of its menu that the window carries out.
+    void connectSongList();
+    // The list's selection changed: the caption's summary follows, and a
+    // song the list's rescan destroyed leaves the view.
+    void listSelectionChanged();
     void registerSelectionCommands(CCommandRouter &router);
     void registerListCommands(CCommandRouter &router);
     // The list shows, on its Songs page: the commands on its rows apply.

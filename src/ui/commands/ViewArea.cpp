@@ -10,7 +10,9 @@
 #include "ui/commands/CommandContext.h"
 #include "ui/editor/SongEditDlg.h"
 
+#include <QApplication>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -23,6 +25,21 @@ CViewArea::CViewArea(CCommandContext &context, CCommandRouter &router, QObject *
     registerZoomCommands(router);
     registerDisplayCommands(router);
     registerAutoScrollCommands(router);
+    qApp->installEventFilter(this);
+}
+
+bool CViewArea::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Wheel || !watched->isWidgetType())
+        return QObject::eventFilter(watched, event);
+    const auto *wheel = static_cast<QWheelEvent *>(event);
+    QWidget *window = m_context.mainWindow();
+    auto *widget = static_cast<QWidget *>(watched);
+    if (!(wheel->modifiers() & Qt::ControlModifier) || !(widget == window || window->isAncestorOf(widget)))
+        return QObject::eventFilter(watched, event);
+    if (const int delta = wheel->angleDelta().y(); delta != 0)
+        m_context.onCommand(delta < 0 ? ID_ZOOM_MINUS : ID_ZOOM_PLUS);
+    return true;
 }
 
 void CViewArea::registerZoomCommands(CCommandRouter &router)

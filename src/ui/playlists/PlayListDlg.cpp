@@ -8,8 +8,12 @@
 #include "settings/Options.h"
 #include "CommandIds.h"
 #include "ui/playlists/PlayListCommands.h"
+#include "ui/SongListDlg.h"
 #include "ui/playlists/PlayListModel.h"
+#include "ui/playlists/PlayListView.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -33,7 +37,7 @@ CPlayListDlg::CPlayListDlg(CSongs &songs, COptions &options, QWidget *parent)
     : QWidget(parent), m_songs(songs), m_options(options)
 {
     m_combo = new QComboBox(this);
-    m_list = new QTableView(this);
+    m_list = new CPlayListView(this);
     m_model = new CPlayListModel(songs, options, this);
     m_list->setModel(m_model);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -50,6 +54,7 @@ CPlayListDlg::CPlayListDlg(CSongs &songs, COptions &options, QWidget *parent)
     connect(m_list, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { m_commands->popup(m_list->viewport()->mapToGlobal(pos)); });
     m_list->installEventFilter(this);
+    connect(m_list, &CPlayListView::rowsDropped, this, &CPlayListDlg::moveSelectedRowsTo);
     connect(m_combo, &QComboBox::activated, this, &CPlayListDlg::comboChanged);
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
@@ -62,6 +67,11 @@ CPlayListDlg::CPlayListDlg(CSongs &songs, COptions &options, QWidget *parent)
         MV_TRACE("col %d width %d", column, width);
         m_options.colwidth[column] = width;
     });
+}
+
+QTableView *CPlayListDlg::listView() const
+{
+    return m_list;
 }
 
 CPlayList *CPlayListDlg::currentPlaylist() const
@@ -141,11 +151,67 @@ void CPlayListDlg::fillSongList(bool keepSelection)
 
 int CPlayListDlg::selectedRow() const
 {
-    const QModelIndexList rows = m_list->selectionModel()->selectedRows();
-    int first = -1;
-    for (const QModelIndex &index : rows)
-        first = first < 0 ? index.row() : std::min(first, index.row());
-    return first;
+    const QList<int> rows = selectedRows();
+    return rows.isEmpty() ? -1 : rows.first();
+}
+
+QList<int> CPlayListDlg::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : m_list->selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QList<CSong *> CPlayListDlg::getSelectedSongs() const
+{
+    QList<CSong *> songs;
+    CPlayList *playlist = currentPlaylist();
+    for (int row : selectedRows()) {
+        const CSong entry = playlist ? playlist->getEntry(row) : CSong(m_options);
+        if (entry.isNote())
+            continue;
+        if (CSong *song = m_songs.findByTitleSubtitle(entry.getTitle(), entry.getSubtitle()))
+            songs.append(song);
+    }
+    return songs;
+}
+
+QStringList CPlayListDlg::selectedEntryKeys() const
+{
+    QStringList keys;
+    CPlayList *playlist = currentPlaylist();
+    for (int row : selectedRows()) {
+        const CSong entry = playlist ? playlist->getEntry(row) : CSong(m_options);
+        if (!entry.isNote() && m_songs.findByTitleSubtitle(entry.getTitle(), entry.getSubtitle()))
+            keys.append(entry.playlistKey());
+    }
+    return keys;
+}
+
+bool CPlayListDlg::canSelectNeighbour(bool down) const
+{
+    const int row = selectedRow();
+    return down ? row + 1 < m_model->rowCount() : row > 0;
+}
+
+bool CPlayListDlg::selectNeighbour(bool down)
+{
+    if (!canSelectNeighbour(down))
+        return false;
+    selectRow(selectedRow() + (down ? 1 : -1));
+    return true;
+}
+
+QString CPlayListDlg::selectionText() const
+{
+    return CSongListDlg::songsText(getSelectedSongs(), m_options);
+}
+
+void CPlayListDlg::copySelectionToClipboard()
+{
+    QApplication::clipboard()->setText(selectionText());
 }
 
 void CPlayListDlg::selectRow(int row)
@@ -155,6 +221,12 @@ void CPlayListDlg::selectRow(int row)
     m_list->selectionModel()->setCurrentIndex(m_model->index(row, 0),
                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_list->scrollTo(m_model->index(row, 0));
+}
+
+void CPlayListDlg::reportSelectedEntry()
+{
+    if (const int row = selectedRow(); row >= 0)
+        entrySelected(row);
 }
 
 void CPlayListDlg::entrySelected(int row)
@@ -218,19 +290,31 @@ void CPlayListDlg::moveSelectedTo(int target)
 void CPlayListDlg::removeSelected()
 {
     CPlayList *playlist = currentPlaylist();
-    if (!playlist)
+    const QList<int> rows = selectedRows();
+    if (!playlist || rows.isEmpty())
         return;
-    QList<int> rows;
-    for (const QModelIndex &index : m_list->selectionModel()->selectedRows())
-        rows.append(index.row());
-    if (rows.isEmpty())
-        return;
-    std::sort(rows.begin(), rows.end());
-    const int keep = rows.first();
     // Each removal shifts the later rows up by one.
     for (int k = 0; k < rows.size(); ++k)
         playlist->removeAt(rows[k] - k);
-    saveAndRefill(std::min(keep, playlist->entryCount() - 1));
+    saveAndRefill(std::min(rows.first(), playlist->entryCount() - 1));
+}
+
+void CPlayListDlg::moveSelectedRowsTo(int target)
+{
+    CPlayList *playlist = currentPlaylist();
+    const QList<int> rows = selectedRows();
+    const int count = playlist ? playlist->entryCount() : 0;
+    if (!playlist || rows.isEmpty() || target < 0 || target > count)
+        return;
+    // The rows go, in their order, in front of the target row: first all
+    // to the end, then the block to its place among the others.
+    const int n = int(rows.size());
+    const int place = target - int(std::count_if(rows.begin(), rows.end(), [target](int row) { return row < target; }));
+    for (int k = 0; k < n; ++k)
+        playlist->moveEntry(rows[k] - k, count);
+    for (int i = 0; i < n; ++i)
+        playlist->moveEntry(count - n + i, place + i - (count - n + i));
+    saveAndRefill(place);
 }
 
 void CPlayListDlg::setEntryKeyFromView(const QString &key)
@@ -277,6 +361,13 @@ bool CPlayListDlg::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Space && (key->modifiers() & Qt::ControlModifier)) {
+            if (key->modifiers() & Qt::ShiftModifier)
+                markAll();
+            else
+                markCurrent();
+            return true;
+        }
         if (key->modifiers() == Qt::ControlModifier) {
             const int command = key->key() == Qt::Key_Home   ? ID_PLAYLIST_MOVE_TOP
                                 : key->key() == Qt::Key_Up   ? ID_PLAYLIST_MOVE_UP

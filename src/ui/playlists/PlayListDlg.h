@@ -1,13 +1,20 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+
+#include <functional>
 
 class COptions;
 class CPlayListCommands;
 class CPlayList;
 class CPlayListModel;
+class CPlayListView;
+class CSong;
 class CSongs;
+class DirectoryWatch;
 class QComboBox;
 class QTableView;
 
@@ -31,12 +38,32 @@ public:
     CPlayList *currentPlaylist() const;
     // The first selected row, else -1.
     int selectedRow() const;
+    // Every selected row, ascending.
+    QList<int> selectedRows() const;
     void selectRow(int row);
+    // Tells the main window again what the selected entry shows (the page
+    // came into view, and the view may show another pane's song).
+    void reportSelectedEntry();
+    // The songs the selected entries resolve to, in row order; notes and
+    // songs that are gone are left out.
+    QList<CSong *> getSelectedSongs() const;
+    // The keys the entries of getSelectedSongs() want, alike in order:
+    // the entry's own key, else empty (the song's).
+    QStringList selectedEntryKeys() const;
+    // Moves the selection one row (Next and Previous Song); false at the ends.
+    bool selectNeighbour(bool down);
+    bool canSelectNeighbour(bool down) const;
+    // One line per song of getSelectedSongs(), as the song list copies them.
+    QString selectionText() const;
+    void copySelectionToClipboard();
 
     // Moves the selected entry to `target` (clamped), keeping it selected.
     void moveSelectedTo(int target);
     // Removes every selected entry.
     void removeSelected();
+    // The selected entries, in their order, go to `target` (a row before
+    // the move; the row count: the end).
+    void moveSelectedRowsTo(int target);
     // Flips the selected entry's mark, mirrored to its song, and selects the next row.
     void markCurrent();
     // Marks every entry when one is unmarked, else unmarks them all.
@@ -48,8 +75,15 @@ public:
     // `shownKey`, or its song's own key after Reset and Save Transposed.
     void followTransposeCommand(int commandId, const QString &shownKey);
 
+    // Asked before song files are written (tags); false cancels. The main
+    // window lets the editor offer to save here.
+    std::function<bool()> saveEditedSong = [] { return true; };
+    // The song folder's watch, paused while song files are written; may be null.
+    DirectoryWatch *directoryWatch = nullptr;
+
     QComboBox *combo() const { return m_combo; }
-    QTableView *listView() const { return m_list; }
+    QTableView *listView() const;
+    CPlayListView *playListView() const { return m_list; }
     CPlayListModel *model() const { return m_model; }
     CPlayListCommands *commands() const { return m_commands; }
 
@@ -61,7 +95,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    // Ctrl with Home, Up, Down or End moves the selected entry.
+    // Ctrl with Home, Up, Down or End moves the selected entry; Ctrl+Space
+    // marks it, Ctrl+Shift+Space every entry.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -75,7 +110,7 @@ private:
     CSongs &m_songs;
     COptions &m_options;
     QComboBox *m_combo = nullptr;
-    QTableView *m_list = nullptr;
+    CPlayListView *m_list = nullptr;
     CPlayListModel *m_model = nullptr;
     CPlayListCommands *m_commands = nullptr;
     bool m_filling = false;

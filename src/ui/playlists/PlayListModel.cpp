@@ -5,6 +5,12 @@
 #include "playlists/PlayList.h"
 #include "render/ColorRef.h"
 #include "settings/Options.h"
+#include "ui/SongListModel.h"
+
+#include <QMimeData>
+#include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -124,4 +130,59 @@ QVariant CPlayListModel::headerData(int section, Qt::Orientation orientation, in
         return {};
     static const int titles[ColumnCount] = {7, 8, 32, 32872};
     return section >= 0 && section < ColumnCount ? loadString(titles[section]) : QVariant();
+}
+
+Qt::ItemFlags CPlayListModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled
+           | Qt::ItemNeverHasChildren;
+}
+
+Qt::DropActions CPlayListModel::supportedDropActions() const
+{
+    return Qt::CopyAction;
+}
+
+QStringList CPlayListModel::mimeTypes() const
+{
+    return {QString::fromLatin1(rowsType), QStringLiteral("text/uri-list"),
+            QString::fromLatin1(CSongListModel::dragMarkerType)};
+}
+
+QMimeData *CPlayListModel::mimeData(const QModelIndexList &indexes) const
+{
+    if (!m_playlist)
+        return nullptr;
+    QList<int> rows;
+    for (const QModelIndex &index : indexes) {
+        if (index.isValid() && index.row() < m_playlist->entryCount() && !rows.contains(index.row()))
+            rows.append(index.row());
+    }
+    if (rows.isEmpty())
+        return nullptr;
+    std::sort(rows.begin(), rows.end());
+    QByteArray rowText;
+    QList<QUrl> urls;
+    for (int row : rows) {
+        rowText += QByteArray::number(row) + ' ';
+        const CSong entry = m_playlist->getEntry(row);
+        if (entry.isNote())
+            continue;
+        if (const CSong *song = m_songs.findByTitleSubtitle(entry.getTitle(), entry.getSubtitle()))
+            urls.append(QUrl::fromLocalFile(song->getPath()));
+    }
+    auto *data = new QMimeData;
+    data->setData(QString::fromLatin1(rowsType), rowText.trimmed());
+    if (!urls.isEmpty()) {
+        data->setUrls(urls);
+        data->setData(QString::fromLatin1(CSongListModel::dragMarkerType), QByteArray(1, '\1'));
+    }
+    return data;
+}
+
+bool CPlayListModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &) const
+{
+    return data && data->hasFormat(QString::fromLatin1(rowsType));
 }

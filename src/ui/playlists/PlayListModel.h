@@ -18,6 +18,9 @@ class CPlayListModel : public QAbstractTableModel
     Q_OBJECT
 public:
     enum Column { Title, Subtitle, Key, Time, ColumnCount };
+    // A drag of rows within the list carries this format; its content
+    // (the row numbers) is not read, the selection says which rows move.
+    static constexpr const char *rowsType = "application/x-melvane-playlist-rows";
 
     CPlayListModel(CSongs &songs, const COptions &options, QObject *parent = nullptr);
 
@@ -34,6 +37,14 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    Qt::DropActions supportedDropActions() const override;
+    QStringList mimeTypes() const override;
+    // The rows, and the files of the songs they resolve to with the drag
+    // marker of the song list, so that a drag out copies the song files.
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                         const QModelIndex &parent) const override;
 
 private:
     struct Row
