@@ -33,14 +33,36 @@ QString ansiText(const QByteArray &bytes, qsizetype at, qsizetype size)
     return fromAnsi(field.data(), end < 0 ? field.size() : end);
 }
 
-// Reads exactly `size` bytes at `offset`.
-bool readAt(QFile &file, qint64 offset, qint64 size, QByteArray *bytes)
+// The bytes of the whole file, mapped where the system can, else read: a
+// chord database is thousands of small records, and a read for each one
+// costs more than the program's start.
+class CFileBytes
 {
-    if (!file.seek(offset))
-        return false;
-    *bytes = file.read(size);
-    return bytes->size() == size;
-}
+public:
+    explicit CFileBytes(QFile &file)
+    {
+        const qint64 size = file.size();
+        if (uchar *mapped = size > 0 ? file.map(0, size) : nullptr) {
+            m_view = QByteArrayView(mapped, size);
+        } else {
+            m_read = file.readAll();
+            m_view = m_read;
+        }
+    }
+
+    // Exactly `size` bytes at `offset`; false when the file is shorter.
+    bool readAt(qint64 offset, qint64 size, QByteArray *bytes) const
+    {
+        if (offset < 0 || size < 0 || offset > m_view.size() || size > m_view.size() - offset)
+            return false;
+        *bytes = m_view.sliced(offset, size).toByteArray();
+        return true;
+    }
+
+private:
+    QByteArray m_read;
+    QByteArrayView m_view;
+};
 
 } // namespace
 
@@ -66,10 +88,11 @@ int CPalmDatabase::readFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return CannotOpen;
+    const CFileBytes bytes(file);
     const qint64 fileSize = file.size();
 
     QByteArray header;
-    if (!readAt(file, 0, headerSize, &header))
+    if (!bytes.readAt(0, headerSize, &header))
         return Malformed;
     m_name = ansiText(header, 0, 32);
     m_isResourceDatabase = (be16(header, 32) & 0x0001) != 0;
@@ -80,7 +103,7 @@ int CPalmDatabase::readFile(const QString &path)
     const qint64 entrySize = m_isResourceDatabase ? resourceEntrySize : recordEntrySize;
     const qint64 listEnd = headerSize + entrySize * count;
     QByteArray list;
-    if (!readAt(file, headerSize, entrySize * count, &list))
+    if (!bytes.readAt(headerSize, entrySize * count, &list))
         return Malformed;
 
     // Records follow one another in list order, the first after the header
@@ -108,7 +131,7 @@ int CPalmDatabase::readFile(const QString &path)
 
     const qint64 blockEnd = offsets.empty() ? fileSize : offsets.front();
     QByteArray block;
-    if (!readAt(file, listEnd, std::min(blockEnd - listEnd, maxBlockSize), &block))
+    if (!bytes.readAt(listEnd, std::min(blockEnd - listEnd, maxBlockSize), &block))
         return Malformed;
     if (block.size() > 2)
         m_appInfo = block.sliced(2);
@@ -117,7 +140,7 @@ int CPalmDatabase::readFile(const QString &path)
         CPalmRecord &record = m_records[i];
         const bool last = i + 1 == m_records.size();
         const qint64 end = last ? std::min(fileSize, offsets[i] + maxBlockSize) : offsets[i + 1];
-        if (!readAt(file, offsets[i], end - offsets[i], &record.data))
+        if (!bytes.readAt(offsets[i], end - offsets[i], &record.data))
             return Malformed;
         record.length = quint32(record.data.size());
         record.categoryName = categoryName(record.attributes & 0x0F);
