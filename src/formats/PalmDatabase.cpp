@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <array>
+
 namespace {
 
 constexpr qint64 headerSize = 78;
@@ -72,10 +74,10 @@ QString CPalmRecord::text() const
     return fromAnsi(data.constData(), end < 0 ? data.size() : end);
 }
 
-int CPalmDatabase::read(const QString &path)
+int CPalmDatabase::read(const QString &path, int recordLimit)
 {
     *this = CPalmDatabase();
-    const int result = readFile(path);
+    const int result = readFile(path, recordLimit);
     if (result != ReadOk) {
         MV_TRACE("Palm database %s refused (%d)\n", qUtf8Printable(path), result);
         *this = CPalmDatabase();
@@ -83,7 +85,7 @@ int CPalmDatabase::read(const QString &path)
     return result;
 }
 
-int CPalmDatabase::readFile(const QString &path)
+int CPalmDatabase::readFile(const QString &path, int recordLimit)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -109,6 +111,8 @@ int CPalmDatabase::readFile(const QString &path)
     // Records follow one another in list order, the first after the header
     // and the application-info block, the last running to the end of the file.
     std::vector<qint64> offsets;
+    offsets.reserve(size_t(count));
+    m_records.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         const qsizetype at = qsizetype(entrySize * i);
         CPalmRecord record;
@@ -136,14 +140,20 @@ int CPalmDatabase::readFile(const QString &path)
     if (block.size() > 2)
         m_appInfo = block.sliced(2);
 
+    // A chord database holds thousands of records of a few categories.
+    std::array<QString, 16> categoryNames;
+    for (int category = 0; category < 16; ++category)
+        categoryNames[size_t(category)] = categoryName(category);
+    if (recordLimit >= 0 && size_t(recordLimit) < m_records.size())
+        m_records.resize(size_t(recordLimit));
     for (size_t i = 0; i < m_records.size(); ++i) {
         CPalmRecord &record = m_records[i];
-        const bool last = i + 1 == m_records.size();
+        const bool last = i + 1 == offsets.size();
         const qint64 end = last ? std::min(fileSize, offsets[i] + maxBlockSize) : offsets[i + 1];
         if (!bytes.readAt(offsets[i], end - offsets[i], &record.data))
             return Malformed;
         record.length = quint32(record.data.size());
-        record.categoryName = categoryName(record.attributes & 0x0F);
+        record.categoryName = categoryNames[record.attributes & 0x0F];
     }
     return ReadOk;
 }

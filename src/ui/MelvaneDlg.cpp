@@ -85,7 +85,7 @@ CMelvaneDlg::CMelvaneDlg(COptions &options, CSongs &songs, CInstruments &instrum
     // Enabled states and check marks that follow the settings from the start.
     updateCommandStates();
 
-    restoreWindowPlacement(*this, m_options);
+    restoreWindowPlacement(*this, mainWindowPlace(m_options));
 
     // Menus are brought up to date when they open; the tool bar and the keys
     // need a cheap regular look.
@@ -167,9 +167,10 @@ void CMelvaneDlg::createCommandAreas(QMenu *transposeMenu, QMenu *capoMenu)
     m_viewArea = new CViewArea(*this, m_router, this);
     m_transpose = new CTransposeArea(*this, m_router, this);
     m_find = new CFindArea(*this, m_router, this);
-    new CExportArea(*this, m_router, m_instruments, m_chords, this);
+    auto *exportArea = new CExportArea(*this, m_router, m_instruments, m_chords, this);
     new CHelpArea(*this, m_router, this);
-    new CChordArea(*this, m_router, m_instruments, m_chords, this);
+    auto *chordArea = new CChordArea(*this, m_router, m_instruments, m_chords, this);
+    exportArea->setFingeringSteps([chordArea](const CSong *song) { return chordArea->fingeringSteps(song); });
     new CPrintArea(*this, m_router, m_instruments, m_chords, this);
     // The numbered items go around the table's own ones.
     if (transposeMenu)
@@ -212,7 +213,7 @@ void CMelvaneDlg::storePlacement()
 {
     if (isFullScreenShown())
         toggleFullScreen();
-    storeWindowPlacement(*this, m_options);
+    storeWindowPlacement(*this, mainWindowPlace(m_options));
     m_options.xsplitter = splitterPosition();
 }
 

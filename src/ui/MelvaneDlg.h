@@ -80,7 +80,7 @@ public:
     CSongListDlg *songList() const override { return m_songList; }
     CSongViewDlg *songView() const override { return m_view; }
     CSongEditDlg *songEditor() const override { return m_editor; }
-    CPlayListDlg *playlistPane() const { return m_playlists; }
+    CPlayListDlg *playlistPane() const override { return m_playlists; }
     // The auto-scroll window, once F5 made it; else null.
     CAutoScrollDlg *autoScrollWindow() const { return m_viewArea->autoScrollWindow(); }
     QToolBar *toolBar() const { return m_toolBar; }

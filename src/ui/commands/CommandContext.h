@@ -3,6 +3,7 @@
 #include <QList>
 
 class COptions;
+class CPlayListDlg;
 class CSong;
 class CSongEditDlg;
 class CSongListDlg;
@@ -23,6 +24,7 @@ public:
     virtual CSongListDlg *songList() const = 0;
     virtual CSongViewDlg *songView() const = 0;
     virtual CSongEditDlg *songEditor() const = 0;
+    virtual CPlayListDlg *playlistPane() const = 0;
     // The window itself: the parent of the areas' dialogs and popups.
     virtual QWidget *mainWindow() = 0;
 

@@ -3,6 +3,8 @@
 #include "CommandIds.h"
 #include "chords/Chords.h"
 #include "chords/Instrument.h"
+#include "collection/Songs.h"
+#include "playlists/PlayList.h"
 #include "render/PrintJob.h"
 #include "settings/Options.h"
 #include "song/Song.h"
@@ -10,6 +12,7 @@
 #include "ui/SongListDlg.h"
 #include "ui/SongViewDlg.h"
 #include "ui/commands/CommandContext.h"
+#include "ui/playlists/PlayListDlg.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -29,8 +32,25 @@ CPrintArea::CPrintArea(CCommandContext &context, CCommandRouter &router, CInstru
     router.add(ID_FILE_PRINT_PREVIEW, {.run = [this](int) { preview(); }});
 }
 
+std::vector<PrintSong> CPrintArea::playlistSongs() const
+{
+    std::vector<PrintSong> songs;
+    const CPlayList *playlist = m_context.playlistPane()->currentPlaylist();
+    for (int i = 0; playlist && i < playlist->entryCount(); ++i) {
+        const CSong entry = playlist->getEntry(i);
+        if (entry.isNote())
+            continue;
+        // An entry whose song is gone has nothing to print.
+        if (const CSong *song = m_context.songs().findByTitleSubtitle(entry.getTitle(), entry.getSubtitle()))
+            songs.push_back(printSongInKey(*song, entry.playlistKey()));
+    }
+    return songs;
+}
+
 std::vector<PrintSong> CPrintArea::songsToPrint() const
 {
+    if (m_context.isSongListShown() && !m_context.isSongsPageCurrent() && m_context.playlistPane())
+        return playlistSongs();
     CSongViewDlg *view = m_context.songView();
     std::vector<PrintSong> songs;
     for (CSong *song : m_context.songList()->getSelectedSongs()) {

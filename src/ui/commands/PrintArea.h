@@ -11,7 +11,8 @@ class CInstruments;
 class QPrinter;
 struct PrintSong;
 
-// Printing: Print sends the songs chosen in the song list to the printer
+// Printing: Print sends the songs chosen in the song list (or the songs of
+// the playlist shown, each in its entry's key) to the printer
 // the system print dialog picks (a PDF song shown is printed page by page as
 // it is); Print Preview shows the pages in a window of their own while the
 // main window steps aside.
@@ -27,9 +28,12 @@ public:
 private:
     void print();
     void preview();
-    // The songs of the song-list selection, the one shown in the view in
-    // the view's key.
+    // The songs of the playlist when the Playlists page shows, else the
+    // song-list selection, the one shown in the view in the view's key.
     std::vector<PrintSong> songsToPrint() const;
+    // The playlist's songs in order, each in its entry's key; notes and
+    // entries whose song is gone are left out.
+    std::vector<PrintSong> playlistSongs() const;
     // Prints `songs` on `printer`; false when a page could not be started.
     bool printSongs(QPrinter &printer, const std::vector<PrintSong> &songs);
     // The PDF the view shows, each page scaled into the printable area.
