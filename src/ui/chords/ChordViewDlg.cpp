@@ -217,17 +217,20 @@ void CChordViewDlg::onToneChanged()
     m_filling = true;
     m_names->clear();
     const int index = m_tones->currentData().toInt();
+    bool listed = false;
     if (m_tones->currentIndex() >= 0) {
         const QString root = noteName(index, false);
         for (auto chord = m_chords.findFirstByRoot(root); chord; chord = m_chords.findNextByRoot(root)) {
             m_names->addItem(chord->getDisplayName(m_options.chordnamesnotation));
-            if (chord->name == m_options.curchord)
+            if (chord->name == m_options.curchord) {
                 m_names->setCurrentIndex(m_names->count() - 1);
+                listed = true;
+            }
         }
     }
     // A chord no database holds shows its computed fingerings under its own name.
-    const std::optional<CChord> computed = m_chords.findFirst(m_options.curchord);
-    if (m_names->currentIndex() < 0 && computed && computed->computed && m_tones->currentIndex() >= 0
+    const std::optional<CChord> computed = listed ? std::nullopt : m_chords.findFirst(m_options.curchord);
+    if (computed && computed->computed && m_tones->currentIndex() >= 0
         && computed->getRootIndex() == index) {
         m_names->insertItem(0, computed->getDisplayName(m_options.chordnamesnotation));
         m_names->setCurrentIndex(0);
