@@ -79,6 +79,7 @@ def main():
         }
         times = {name: [] for name in commands}
         failures = {name: 0 for name in commands}
+        written = 0
         for round_number in range(args.rounds):
             names = list(commands)
             # Each side goes first in turn.
@@ -91,7 +92,8 @@ def main():
                 # chordii warns about directives it does not know and may exit non-zero
                 if status != 0 and budget is not None:
                     failures[name] += 1
-        written = len(list(pages.glob("*.html")))
+                if name.startswith("html"):
+                    written = len(list(pages.glob("*.html")))
         pdf_bytes = pdf.stat().st_size if pdf.exists() else 0
 
     baseline = statistics.median(times["chordii -G (one book)"])
