@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
-"""Per-process time of melvane-tool's text commands against Debian's chordii.
+"""Per-process time of melvane-tool's commands against Debian's chordii.
 
 Starts one process per song and command, chordii (`chordii -x 2 SONG`) and
-melvane-tool (info, transpose, nashville, chord) side by side, song by song,
-so both meet the same moments of the machine's load. Prints each command's
-median wall time and its ratio to chordii's median; exits 1 when a text
-command takes more than --budget times chordii's median. The processor time
+melvane-tool (info, transpose, nashville, chord, render --out SONG.pdf) side
+by side, song by song, so both meet the same moments of the machine's load.
+Prints each command's median wall time and its ratio to chordii's median;
+exits 1 when a text command takes more than --budget times chordii's median,
+or printing a song to PDF more than --render-budget times. The processor time
 (user and system) and the load average are shown too: on a busy machine the
 longer process loses more (it is preempted more often), so compare figures
 taken at a low load.
 
   bench/compare-chordii.py [--tool PATH] [--songs N] [--folder DIR | --generator PY] [--budget X]
+                           [--render-budget X]
 
 Without --folder, N songs are made by the song generator (--generator,
 ../shared/tools/gen-corpus.py beside the source tree).
@@ -45,6 +47,8 @@ def timed_run(argv, stdin_path, env):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     add_common_arguments(parser, budget=2.0)
+    parser.add_argument("--render-budget", type=float, default=15.0,
+                        help="largest ratio of render --out SONG.pdf to chordii's median (15)")
     args = parser.parse_args()
     check_programs(args, "compare-chordii")
 
@@ -58,14 +62,17 @@ def main():
         requests.write_text("transposeChordName\tF#m7/C#\t3\tb\t0\nchordToNashville\tD/F#\tG\t-\n")
 
         tool = args.tool
-        # name, argv for one song, stdin, whether the budget applies
+        pdf = work / "song.pdf"
+        # name, argv for one song, stdin, the budget that applies (none for the references)
         commands = [
-            ("chordii -x 2", lambda song: [args.chordii, "-x", "2", str(song)], os.devnull, False),
-            ("info", lambda song: [tool, "info", str(song)], os.devnull, True),
-            ("transpose", lambda song: [tool, "transpose", "--steps", "2", str(song)], os.devnull, True),
-            ("nashville", lambda song: [tool, "nashville", "--to", str(song)], os.devnull, True),
-            ("chord --batch", lambda song: [tool, "chord", "--batch"], requests, True),
-            ("--help", lambda song: [tool, "--help"], os.devnull, False),
+            ("chordii -x 2", lambda song: [args.chordii, "-x", "2", str(song)], os.devnull, None),
+            ("info", lambda song: [tool, "info", str(song)], os.devnull, args.budget),
+            ("transpose", lambda song: [tool, "transpose", "--steps", "2", str(song)], os.devnull, args.budget),
+            ("nashville", lambda song: [tool, "nashville", "--to", str(song)], os.devnull, args.budget),
+            ("chord --batch", lambda song: [tool, "chord", "--batch"], requests, args.budget),
+            ("render --out pdf", lambda song: [tool, "render", str(song), "--out", str(pdf)], os.devnull,
+             args.render_budget),
+            ("--help", lambda song: [tool, "--help"], os.devnull, None),
         ]
         times = {name: [] for name, *_ in commands}
         cpu_times = {name: [] for name, *_ in commands}
@@ -88,13 +95,13 @@ def main():
           f" load average {os.getloadavg()[0]:.1f}")
     print(f"{'command':16} {'median ms':>10} {'x chordii':>10} {'cpu ms':>10} {'x chordii':>10}")
     over = []
-    for name, _, _, budgeted in commands:
+    for name, _, _, budget in commands:
         median = statistics.median(times[name])
         ratio = median / baseline
         cpu_median = statistics.median(cpu_times[name])
         mark = ""
-        if budgeted and ratio > args.budget:
-            mark = f"  over the budget of {args.budget:g}x"
+        if budget is not None and ratio > budget:
+            mark = f"  over the budget of {budget:g}x"
             over.append(name)
         if failures[name]:
             mark += f"  ({failures[name]} runs failed)"

@@ -63,6 +63,9 @@ public:
     int listIndex = noListIndex;
     int defined = 0;
     int favourite = 0;
+    // Worked out from the name for the current tuning (no database holds
+    // it): shown as it is, never shifted to the tuning again.
+    int computed = 0;
 
 private:
     mutable int m_rootIndex = -1; // cache of noteIndex(name)

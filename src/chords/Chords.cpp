@@ -2,6 +2,7 @@
 
 #include "chords/ChordDefinition.h"
 #include "chords/ChordNames.h"
+#include "chords/ComputedChords.h"
 #include "chords/Instruments.h"
 #include "formats/PalmDatabase.h"
 #include "formats/TextFile.h"
@@ -117,13 +118,7 @@ bool CChords::save()
                     UserPrompt::Icon::Error);
         return false;
     }
-    CInstrument instrument;
-    instrument.name = m_name;
-    instrument.stringCount = m_stringCount;
-    instrument.setTuningByName();
-    instrument = m_instruments->find(m_name).value_or(instrument);
-
-    QString text = instrument.getTuningText(true) + QStringLiteral("\r\n");
+    QString text = instrument().getTuningText(true) + QStringLiteral("\r\n");
     for (const CChord &chord : m_chords) {
         if (chord.defined || chord.favourite)
             text += writeChordDefinition(chord) + QStringLiteral("\r\n");
@@ -152,6 +147,13 @@ std::optional<CChord> CChords::findFirst(const QString &name)
 {
     m_lastName.clear();
     m_cursor = 0;
+    m_computed.clear();
+    if (std::optional<CChord> listed = findNext(name))
+        return listed;
+    // Only a name the list lacks gets fingerings worked out from its notes.
+    m_computed = computedFingerings(name, instrument());
+    m_computedName = name;
+    m_computedCursor = 0;
     return findNext(name);
 }
 
@@ -163,7 +165,19 @@ std::optional<CChord> CChords::findNext(const QString &name)
             return takeFrom(i, name);
     }
     m_cursor = m_chords.size();
+    if (name == m_computedName && m_computedCursor < m_computed.size())
+        return m_computed[m_computedCursor++];
     return std::nullopt;
+}
+
+CInstrument CChords::instrument() const
+{
+    CInstrument standard;
+    standard.name = m_name;
+    standard.stringCount = m_stringCount;
+    standard.setTuningByName();
+    CInstrument known = m_instruments->find(m_name).value_or(standard);
+    return known;
 }
 
 std::optional<CChord> CChords::findFirstByRoot(const QString &rootName)

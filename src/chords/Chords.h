@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chords/Chord.h"
+#include "chords/Instrument.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,7 +10,6 @@
 #include <vector>
 
 class COptions;
-class CInstrument;
 class CInstruments;
 
 // The chord fingerings of one instrument, from its Palm chord database and
@@ -34,7 +34,8 @@ public:
     bool save();
 
     // Fingerings named `name` or its normalised spelling, returned under the
-    // name asked for, with listIndex set.
+    // name asked for, with listIndex set. A name the list lacks gets the
+    // fingerings worked out from its notes (computed, no listIndex).
     std::optional<CChord> findFirst(const QString &name);
     std::optional<CChord> findNext(const QString &name);
     // One fingering per chord name with that root (sharp spelling).
@@ -67,6 +68,8 @@ public:
     QString name() const { return m_name; }
     int stringCount() const { return m_stringCount; }
     QString path() const { return m_path; }
+    // The list's instrument as the instrument list holds it now (its tuning).
+    CInstrument instrument() const;
 
 private:
     void sort();
@@ -81,6 +84,9 @@ private:
     QString m_path;
     QString m_lastName;
     size_t m_cursor = 0;
+    std::vector<CChord> m_computed;
+    QString m_computedName;
+    size_t m_computedCursor = 0;
 };
 
 // Makes the instrument and tuning a song names current (empty texts when the

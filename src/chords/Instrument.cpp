@@ -167,7 +167,7 @@ int defaultStringCount(const QString &instrumentName)
 
 CChord adaptToTuning(const CChord &chord, const CInstrument &instrument)
 {
-    if (chord.defined || instrument.isPiano() || !instrument.hasTuningDelta())
+    if (chord.defined || chord.computed || instrument.isPiano() || !instrument.hasTuningDelta())
         return chord;
     CChord adapted = chord;
     std::optional<int> low;

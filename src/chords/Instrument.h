@@ -62,7 +62,7 @@ std::optional<ChordDatabaseHeader> readChordDatabaseHeader(QByteArrayView record
 int defaultStringCount(const QString &instrumentName);
 
 // A fingering read for the standard tuning, shifted to the instrument's
-// current one. Defined chords and the piano's are returned unchanged.
+// current one. Defined and computed chords and the piano's are returned unchanged.
 CChord adaptToTuning(const CChord &chord, const CInstrument &instrument);
 
 // A new fingering of the same chord for the instrument's current tuning, built

@@ -50,7 +50,8 @@ void CInstruments::addPalmDatabase(const QString &path, bool onlyNew)
 {
     MV_TRACE("Loading chord database %s\n", qUtf8Printable(path));
     CPalmDatabase database;
-    if (database.read(path) != CPalmDatabase::ReadOk)
+    // Only the header record names the instrument.
+    if (database.read(path, 1) != CPalmDatabase::ReadOk)
         return;
     // The sample song database lies beside the chord databases: songs are no instrument.
     if (database.creator() == palmCode("SoNG"))

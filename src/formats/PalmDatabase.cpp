@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <array>
+
 namespace {
 
 constexpr qint64 headerSize = 78;
@@ -33,14 +35,36 @@ QString ansiText(const QByteArray &bytes, qsizetype at, qsizetype size)
     return fromAnsi(field.data(), end < 0 ? field.size() : end);
 }
 
-// Reads exactly `size` bytes at `offset`.
-bool readAt(QFile &file, qint64 offset, qint64 size, QByteArray *bytes)
+// The bytes of the whole file, mapped where the system can, else read: a
+// chord database is thousands of small records, and a read for each one
+// costs more than the program's start.
+class CFileBytes
 {
-    if (!file.seek(offset))
-        return false;
-    *bytes = file.read(size);
-    return bytes->size() == size;
-}
+public:
+    explicit CFileBytes(QFile &file)
+    {
+        const qint64 size = file.size();
+        if (uchar *mapped = size > 0 ? file.map(0, size) : nullptr) {
+            m_view = QByteArrayView(mapped, size);
+        } else {
+            m_read = file.readAll();
+            m_view = m_read;
+        }
+    }
+
+    // Exactly `size` bytes at `offset`; false when the file is shorter.
+    bool readAt(qint64 offset, qint64 size, QByteArray *bytes) const
+    {
+        if (offset < 0 || size < 0 || offset > m_view.size() || size > m_view.size() - offset)
+            return false;
+        *bytes = m_view.sliced(offset, size).toByteArray();
+        return true;
+    }
+
+private:
+    QByteArray m_read;
+    QByteArrayView m_view;
+};
 
 } // namespace
 
@@ -50,10 +74,10 @@ QString CPalmRecord::text() const
     return fromAnsi(data.constData(), end < 0 ? data.size() : end);
 }
 
-int CPalmDatabase::read(const QString &path)
+int CPalmDatabase::read(const QString &path, int recordLimit)
 {
     *this = CPalmDatabase();
-    const int result = readFile(path);
+    const int result = readFile(path, recordLimit);
     if (result != ReadOk) {
         MV_TRACE("Palm database %s refused (%d)\n", qUtf8Printable(path), result);
         *this = CPalmDatabase();
@@ -61,15 +85,16 @@ int CPalmDatabase::read(const QString &path)
     return result;
 }
 
-int CPalmDatabase::readFile(const QString &path)
+int CPalmDatabase::readFile(const QString &path, int recordLimit)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return CannotOpen;
+    const CFileBytes bytes(file);
     const qint64 fileSize = file.size();
 
     QByteArray header;
-    if (!readAt(file, 0, headerSize, &header))
+    if (!bytes.readAt(0, headerSize, &header))
         return Malformed;
     m_name = ansiText(header, 0, 32);
     m_isResourceDatabase = (be16(header, 32) & 0x0001) != 0;
@@ -80,12 +105,14 @@ int CPalmDatabase::readFile(const QString &path)
     const qint64 entrySize = m_isResourceDatabase ? resourceEntrySize : recordEntrySize;
     const qint64 listEnd = headerSize + entrySize * count;
     QByteArray list;
-    if (!readAt(file, headerSize, entrySize * count, &list))
+    if (!bytes.readAt(headerSize, entrySize * count, &list))
         return Malformed;
 
     // Records follow one another in list order, the first after the header
     // and the application-info block, the last running to the end of the file.
     std::vector<qint64> offsets;
+    offsets.reserve(size_t(count));
+    m_records.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         const qsizetype at = qsizetype(entrySize * i);
         CPalmRecord record;
@@ -108,19 +135,25 @@ int CPalmDatabase::readFile(const QString &path)
 
     const qint64 blockEnd = offsets.empty() ? fileSize : offsets.front();
     QByteArray block;
-    if (!readAt(file, listEnd, std::min(blockEnd - listEnd, maxBlockSize), &block))
+    if (!bytes.readAt(listEnd, std::min(blockEnd - listEnd, maxBlockSize), &block))
         return Malformed;
     if (block.size() > 2)
         m_appInfo = block.sliced(2);
 
+    // A chord database holds thousands of records of a few categories.
+    std::array<QString, 16> categoryNames;
+    for (int category = 0; category < 16; ++category)
+        categoryNames[size_t(category)] = categoryName(category);
+    if (recordLimit >= 0 && size_t(recordLimit) < m_records.size())
+        m_records.resize(size_t(recordLimit));
     for (size_t i = 0; i < m_records.size(); ++i) {
         CPalmRecord &record = m_records[i];
-        const bool last = i + 1 == m_records.size();
+        const bool last = i + 1 == offsets.size();
         const qint64 end = last ? std::min(fileSize, offsets[i] + maxBlockSize) : offsets[i + 1];
-        if (!readAt(file, offsets[i], end - offsets[i], &record.data))
+        if (!bytes.readAt(offsets[i], end - offsets[i], &record.data))
             return Malformed;
         record.length = quint32(record.data.size());
-        record.categoryName = categoryName(record.attributes & 0x0F);
+        record.categoryName = categoryNames[record.attributes & 0x0F];
     }
     return ReadOk;
 }

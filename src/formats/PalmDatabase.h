@@ -46,8 +46,9 @@ public:
     CPalmDatabase &operator=(const CPalmDatabase &) = default;
 
     // ReadOk, or why the file was refused; a refused file leaves the
-    // database empty.
-    int read(const QString &path);
+    // database empty. With `recordLimit` only that many records are kept
+    // (the whole file is still checked).
+    int read(const QString &path, int recordLimit = -1);
 
     int recordCount() const { return int(m_records.size()); }
     // A copy of record `index`; an empty record outside 0..recordCount()-1.
@@ -65,7 +66,7 @@ public:
     QString categoryName(int category) const;
 
 private:
-    int readFile(const QString &path);
+    int readFile(const QString &path, int recordLimit);
 
     std::vector<CPalmRecord> m_records;
     QString m_name;

@@ -57,6 +57,13 @@ bool hasBlackKeyAfter(int whiteKey)
     return step != 2 && step != 6;
 }
 
+// From the grid's right to the fret label: clear of the dots on the last
+// string, which reach past the grid (measured as the label is placed).
+int fretLabelGap(int dotRadius, int penWidth, const QFont &font)
+{
+    return std::max(dotRadius + penWidth, QFontMetrics(font).horizontalAdvance(u'o') / 2);
+}
+
 void drawTextAt(QPainter &dc, const QFontMetrics &metrics, const QString &text, QPoint topLeft)
 {
     dc.drawText(QPoint(topLeft.x(), topLeft.y() + metrics.ascent()), text);
@@ -149,7 +156,9 @@ int CChordRender::setup(QPainter &dc, int count, int totalWidthDevice, bool with
         cellWidth = totalWidth / std::max(1, m_options.printNumChordsPerRow);
         dotRadius = gridLeft = cellWidth / 20;
         cellHeight = cellWidth * 12 / 10;
-        gridWidth = std::max(0, cellWidth - dotRadius - labelRoom);
+        // The widest fret label beside the last string's dots stays inside the cell.
+        const int fretLabelRoom = fretLabelGap(dotRadius, penWidth, m_font) + QFontMetrics(m_font).horizontalAdvance(QStringLiteral("15"));
+        gridWidth = std::max(0, cellWidth - gridLeft - std::max(labelRoom, fretLabelRoom));
         gridHeight = std::max(0, cellHeight - dotRadius - markRowHeight);
     } else {
         dotRadius = gridLeft = spaceWidth;
@@ -163,7 +172,9 @@ int CChordRender::setup(QPainter &dc, int count, int totalWidthDevice, bool with
             cellWidth = totalWidth / std::max(1, m_options.printNumChordsPerRow);
             cellHeight = int(cellWidth * 0.3);
         } else {
-            cellWidth = int(totalWidth * 0.8);
+            // A lone chord in a wide window keeps a keyboard's shape rather
+            // than stretching its keys across the window.
+            cellWidth = std::min(int(totalWidth * 0.8), cellHeight * 5 / 2);
         }
     }
     MV_TRACE("Actual chord size %dx%d", cellWidth, cellHeight);
@@ -241,7 +252,8 @@ CChordRender::FretboardShape CChordRender::shapeFretboard(const CChord &chord, i
 
     if (baseFret >= 2) {
         shape.baseFretLabel = QString::number(baseFret);
-        shape.baseFretLabelAt = QPoint(left + gridWidth + metrics.horizontalAdvance(u'o') / 2, gridTop);
+        shape.baseFretLabelAt = QPoint(left + gridWidth + fretLabelGap(dotRadius, penWidth, m_font), gridTop);
+        shape.baseFretLabelWidth = metrics.horizontalAdvance(shape.baseFretLabel);
     }
     if (!fixedCells && chord.favourite) {
         shape.heart = true;

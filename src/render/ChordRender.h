@@ -42,6 +42,7 @@ public:
         std::vector<Mark> marks; // "x" and "o" over the strings
         QString baseFretLabel; // empty below fret 2
         QPoint baseFretLabelAt;
+        int baseFretLabelWidth = 0;
         bool heart = false;    // favourite mark
         QPoint heartAt;
     };

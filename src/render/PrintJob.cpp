@@ -1,11 +1,13 @@
 #include "render/PrintJob.h"
 
+#include "chords/ChordNames.h"
 #include "chords/Chords.h"
 #include "chords/Instrument.h"
 #include "formats/TextFile.h"
 #include "platform/Trace.h"
 #include "render/Render.h"
 #include "settings/Options.h"
+#include "song/Directives.h"
 #include "song/Song.h"
 
 #include <QBuffer>
@@ -19,12 +21,31 @@ CPrintJob::CPrintJob(COptions &options, CInstruments &instruments, CChords &chor
 {
 }
 
-void CPrintJob::layoutSong(CRender &render, QPainter &dc, const PrintSong &song, int scale)
+PrintSong printSongInKey(const CSong &song, const QString &key)
 {
-    render.setPrintMode(true);
+    PrintSong printed;
+    printed.song = &song;
+    printed.key = key;
+    const int target = noteIndex(key);
+    if (key.isEmpty() || target > 11 || noteIndex(song.getKey()) > 11)
+        return printed;
+    printed.targetKey = ((song.transpositionTo(key) % 12) + 12) % 12;
+    printed.flats = keyUsesFlats(target, isMinorChord(key));
+    printed.sharps = !printed.flats;
+    return printed;
+}
+
+void setPrintKey(CRender &render, const PrintSong &song)
+{
     render.setOriginalKey(song.originalKey);
     render.setTargetKey(song.targetKey);
     render.setAccidentalPreference(song.flats, song.sharps);
+}
+
+void CPrintJob::layoutSong(CRender &render, QPainter &dc, const PrintSong &song, int scale)
+{
+    render.setPrintMode(true);
+    setPrintKey(render, song);
     QSize size;
     render.init(size, dc, song.song->getText(), song.song->getCategory(), m_area.width, scale, m_area.left,
                 m_area.top);
@@ -103,6 +124,56 @@ bool CPrintJob::printAll(QPainter &dc, QPagedPaintDevice &device)
     return true;
 }
 
+namespace {
+
+const QString creator = QStringLiteral("Melvane");
+
+// A PDF text string: UTF-16 big-endian after a byte order mark, with the
+// bytes that end or escape a literal string escaped.
+QByteArray pdfTextString(const QString &text)
+{
+    QByteArray bytes("(\xFE\xFF");
+    for (const QChar c : text) {
+        for (const char part : {char(c.unicode() >> 8), char(c.unicode() & 0xFF)}) {
+            if (part == '(' || part == ')' || part == '\\')
+                bytes += '\\';
+            bytes += part;
+        }
+    }
+    return bytes + ')';
+}
+
+// The creator text the writer is given: room in the information dictionary
+// for an author's entry of that many bytes (none without an author).
+QString creatorWithRoom(int authorBytes)
+{
+    return authorBytes > 0 ? creator + QString(authorBytes / 2 + 8, u' ') : creator;
+}
+
+// The writer of this Qt has no author entry: the creator's room becomes one.
+// The entry keeps its byte length, so every offset of the file stays true;
+// without the room found the file is left as it was.
+void putAuthor(QByteArray &pdf, const QByteArray &author, int authorBytes)
+{
+    const QByteArray room = "/Creator " + pdfTextString(creatorWithRoom(authorBytes));
+    const qsizetype at = pdf.indexOf(room);
+    if (author.isEmpty() || at < 0 || pdf.indexOf(room, at + 1) >= 0)
+        return;
+    QByteArray entries = "/Creator " + pdfTextString(creator) + "\n/Author " + author;
+    if (entries.size() > room.size())
+        return;
+    entries += QByteArray(room.size() - entries.size(), ' ');
+    pdf.replace(at, room.size(), entries);
+}
+
+} // namespace
+
+QString pdfAuthor(const CSong &song)
+{
+    const QString artist = getDirective(song.getText(), u"artist").trimmed();
+    return artist.isEmpty() ? song.getSubtitle().trimmed() : artist;
+}
+
 QPageSize::PageSizeId localePageSize()
 {
     return QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4;
@@ -113,6 +184,7 @@ bool writeSongsPdf(COptions &options, CInstruments &instruments, CChords &chords
 {
     // Printed into memory first, so a failure leaves the old file as it was.
     QByteArray bytes;
+    QByteArray author;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     {
@@ -120,9 +192,13 @@ bool writeSongsPdf(COptions &options, CInstruments &instruments, CChords &chords
         writer.setPageSize(QPageSize(pageSize));
         writer.setPageMargins(QMarginsF());
         writer.setResolution(600);
-        writer.setCreator(QStringLiteral("Melvane"));
-        if (!songs.empty() && songs.front().song)
+        if (!songs.empty() && songs.front().song) {
             writer.setTitle(songs.front().song->getTitle());
+            const QString name = pdfAuthor(*songs.front().song);
+            if (!name.isEmpty())
+                author = pdfTextString(name);
+        }
+        writer.setCreator(creatorWithRoom(int(author.size())));
         QPainter dc;
         if (!dc.begin(&writer)) {
             if (error)
@@ -140,6 +216,7 @@ bool writeSongsPdf(COptions &options, CInstruments &instruments, CChords &chords
             return false;
         }
     }
+    putAuthor(bytes, author, int(author.size()));
     QString reason;
     if (!saveFileBytes(path, bytes, &reason)) {
         if (error)

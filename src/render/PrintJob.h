@@ -16,7 +16,8 @@ class QPainter;
 
 // One song of a print job and the key it prints in: the render's original
 // and target key (a transposition of target − original semitones) and the
-// accidentals the song view chose.
+// accidentals the song view chose. `key` is the key text a playlist entry
+// gave it ("" when none).
 struct PrintSong
 {
     const CSong *song = nullptr;
@@ -24,7 +25,16 @@ struct PrintSong
     int targetKey = 0;
     bool flats = false;
     bool sharps = false;
+    QString key{};
 };
+
+// The song printed in `key` (a key text such as "Bb" or "F#m"), spelled with
+// the flats or sharps that key is written with; as it stands when the key or
+// the song's own key is unknown.
+PrintSong printSongInKey(const CSong &song, const QString &key);
+
+// Sets the render's transposition to the one the printed song asks for.
+void setPrintKey(CRender &render, const PrintSong &song);
 
 // A print job of several songs: each song starts on a new page, takes the
 // pages it needs, or one page in columns or at a smaller size as the print
@@ -67,8 +77,11 @@ private:
 // The page size of the locale: Letter where US measures are used, else A4.
 QPageSize::PageSizeId localePageSize();
 
+// The author a PDF of the song names: its artist, else its subtitle.
+QString pdfAuthor(const CSong &song);
+
 // Prints the songs into one PDF at `path` as the print command prints them,
-// text as text, titled after the first song; the old file stays whole when
+// text as text, titled after the first song and by its author; the old file stays whole when
 // anything fails. `error` gets the reason.
 bool writeSongsPdf(COptions &options, CInstruments &instruments, CChords &chords, const std::vector<PrintSong> &songs,
                    QPageSize::PageSizeId pageSize, const QString &path, QString *error = nullptr);

@@ -3,6 +3,8 @@
 #include "chords/ChordDefinition.h"
 #include "song/Song.h"
 
+#include <algorithm>
+
 namespace {
 
 // The text after "{define" or "{define-INSTRUMENT" up to the closing brace;
@@ -61,4 +63,26 @@ bool findDefinedChord(const std::vector<CChord> &definitions, const QString &nam
 bool findDefinedChord(const CSong &song, const QString &instrument, const QString &name, CChord *chord)
 {
     return findDefinedChord(songChordDefinitions(song.getText(), instrument), name, chord);
+}
+
+QString withChordDefinition(const QString &text, const CChord &chord)
+{
+    const QString lineBreak = QStringLiteral("\r\n");
+    QStringList kept;
+    for (const QString &line : text.split(lineBreak)) {
+        if (line.startsWith(QLatin1String("{define"))) {
+            // "{define NAME ...}", "{define: NAME ...}" or "{define-INSTRUMENT: NAME ...}"
+            QStringView body = QStringView(line).sliced(7);
+            if (body.startsWith(u'-'))
+                body = body.sliced(std::max<qsizetype>(0, body.indexOf(u':')));
+            if (body.startsWith(u':'))
+                body = body.sliced(1);
+            const qsizetype end = body.indexOf(u'}');
+            const CChord defined = parseChordDefinition((end < 0 ? body : body.first(end)).trimmed());
+            if (!defined.name.isEmpty() && defined.name.compare(chord.name, Qt::CaseInsensitive) == 0)
+                continue;
+        }
+        kept << line;
+    }
+    return kept.join(lineBreak) + lineBreak + QStringLiteral("{define ") + writeChordDefinition(chord) + u'}';
 }

@@ -20,3 +20,8 @@ bool findDefinedChord(const std::vector<CChord> &definitions, const QString &nam
 
 // The same over the song's own text, for the setting's instrument.
 bool findDefinedChord(const CSong &song, const QString &instrument, const QString &name, CChord *chord);
+
+// The song text with `chord` as its one definition of that name: every line
+// beginning "{define" that defines the name (without regard to case) goes,
+// and "{define NAME ...}" is appended on a line of its own at the end.
+QString withChordDefinition(const QString &text, const CChord &chord);

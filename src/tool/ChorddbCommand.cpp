@@ -15,7 +15,8 @@ const char chorddbUsage[] =
     "databases shipped beside the program and the chord file of the song folder.\n"
     "One object per fingering, in the database's order, of the chords NAME (looked\n"
     "up as the chord window looks names up, sharps and flats alike) or of all\n"
-    "chords: name, frets (six numbers as stored), baseFret, favourite, defined.\n"
+    "chords: name, frets (six numbers as stored), baseFret, favourite, defined,\n"
+    "computed (worked out from the name's notes: no database holds it).\n"
     "Then one object {\"instrument\": NAME, \"strings\": N, \"tuning\": TEXT}.\n";
 
 Json::Value fingering(const CChord &chord)
@@ -29,6 +30,7 @@ Json::Value fingering(const CChord &chord)
     line["baseFret"] = chord.getBaseFret();
     line["favourite"] = chord.favourite != 0;
     line["defined"] = chord.defined != 0;
+    line["computed"] = chord.computed != 0;
     return line;
 }
 

@@ -87,7 +87,7 @@ CMelvaneDlg::CMelvaneDlg(COptions &options, CSongs &songs, CInstruments &instrum
     // Enabled states and check marks that follow the settings from the start.
     updateCommandStates();
 
-    restoreWindowPlacement(*this, m_options);
+    restoreWindowPlacement(*this, mainWindowPlace(m_options));
 
     // Menus are brought up to date when they open; the tool bar and the keys
     // need a cheap regular look.
@@ -158,9 +158,10 @@ void CMelvaneDlg::createCommandAreas(QMenu *transposeMenu, QMenu *capoMenu)
     m_viewArea = new CViewArea(*this, m_router, this);
     m_transpose = new CTransposeArea(*this, m_router, this);
     m_find = new CFindArea(*this, m_router, this);
-    new CExportArea(*this, m_router, m_instruments, m_chords, this);
+    auto *exportArea = new CExportArea(*this, m_router, m_instruments, m_chords, this);
     new CHelpArea(*this, m_router, this);
     m_chordArea = new CChordArea(*this, m_router, m_instruments, m_chords, this);
+    exportArea->setFingeringSteps([chordArea = m_chordArea](const CSong *song) { return chordArea->fingeringSteps(song); });
     new COptionsArea(*this, m_router, m_instruments, m_chords, this);
     new CPrintArea(*this, m_router, m_instruments, m_chords, this);
     m_playerArea = new CPlayerArea(*this, m_router, this);
@@ -201,7 +202,7 @@ void CMelvaneDlg::storePlacement()
 {
     if (isFullScreenShown())
         toggleFullScreen();
-    storeWindowPlacement(*this, m_options);
+    storeWindowPlacement(*this, mainWindowPlace(m_options));
     m_options.xsplitter = splitterPosition();
 }
 

@@ -6,6 +6,21 @@
 #include <QScreen>
 #include <QWidget>
 
+WindowPlaceSettings mainWindowPlace(COptions &options)
+{
+    return {&options.x, &options.y, &options.cx, &options.cy, &options.maximized};
+}
+
+WindowPlaceSettings chordWindowPlace(COptions &options)
+{
+    return {&options.chordx, &options.chordy, &options.chordcx, &options.chordcy};
+}
+
+WindowPlaceSettings chordOverviewPlace(COptions &options)
+{
+    return {&options.chordoverviewx, &options.chordoverviewy, &options.chordoverviewcx, &options.chordoverviewcy};
+}
+
 QRect desktopArea()
 {
     QRect screen;
@@ -40,13 +55,13 @@ QPoint placeOnScreen(QPoint stored, QSize window, QRect screen, bool *moved)
     return place;
 }
 
-void restoreWindowPlacement(QWidget &window, const COptions &options)
+void restoreWindowPlacement(QWidget &window, const WindowPlaceSettings &place)
 {
     const QRect screen = desktopArea();
-    int x = options.x;
-    int y = options.y;
-    int cx = options.cx;
-    int cy = options.cy;
+    int x = *place.x;
+    int y = *place.y;
+    int cx = *place.cx;
+    int cy = *place.cy;
     if (x >= 0 && y >= 0 && screen.isValid()) {
         if (x + cx > screen.width())
             x = screen.width() - cx;
@@ -68,16 +83,17 @@ void restoreWindowPlacement(QWidget &window, const COptions &options)
     } else {
         window.setGeometry(x, y, cx, cy);
     }
-    if (options.maximized)
+    if (place.maximized && *place.maximized)
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
 }
 
-void storeWindowPlacement(const QWidget &window, COptions &options)
+void storeWindowPlacement(const QWidget &window, const WindowPlaceSettings &place)
 {
     const QRect normal = window.normalGeometry().isValid() ? window.normalGeometry() : window.geometry();
-    options.maximized = window.isMaximized() ? 1 : 0;
-    options.x = normal.x();
-    options.y = normal.y();
-    options.cx = normal.width();
-    options.cy = normal.height();
+    if (place.maximized)
+        *place.maximized = window.isMaximized() ? 1 : 0;
+    *place.x = normal.x();
+    *place.y = normal.y();
+    *place.cx = normal.width();
+    *place.cy = normal.height();
 }

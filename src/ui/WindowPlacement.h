@@ -7,14 +7,27 @@
 class COptions;
 class QWidget;
 
-// Where the main window sits, kept in the settings (x, y, cx, cy,
-// maximized) from one session to the next.
+// Where the windows sit, kept in the settings from one session to the next.
+
+// The settings one window's place is kept in: left, top, width, height of
+// its normal position, and whether it is maximized (none for the floating
+// windows).
+struct WindowPlaceSettings {
+    int *x;
+    int *y;
+    int *cx;
+    int *cy;
+    int *maximized = nullptr;
+};
+WindowPlaceSettings mainWindowPlace(COptions &options);
+WindowPlaceSettings chordWindowPlace(COptions &options);
+WindowPlaceSettings chordOverviewPlace(COptions &options);
 
 // Puts `window` where it was: moved back onto the screen where it would
 // stick out, and centred (no larger than the screen) when no place is stored.
-void restoreWindowPlacement(QWidget &window, const COptions &options);
-// Stores the window's normal rectangle and whether it is maximized.
-void storeWindowPlacement(const QWidget &window, COptions &options);
+void restoreWindowPlacement(QWidget &window, const WindowPlaceSettings &place);
+// Stores the window's normal rectangle (and whether it is maximized).
+void storeWindowPlacement(const QWidget &window, const WindowPlaceSettings &place);
 
 // The desktop the windows are placed on: all screens together, or the
 // primary screen's work area when that reports no size.

@@ -1,5 +1,5 @@
-#include "ChordQuality.h"
 #include "chords/ChordNames.h"
+#include "chords/ChordQuality.h"
 #include "song/SongFileTypes.h"
 #include "support/TestHome.h"
 #include "support/ToolProcess.h"

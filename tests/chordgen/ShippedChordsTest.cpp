@@ -1,6 +1,6 @@
-#include "ChordQuality.h"
 #include "InstrumentChords.h"
 #include "chords/ChordNames.h"
+#include "chords/ChordQuality.h"
 #include "chords/Chords.h"
 #include "chords/Instruments.h"
 #include "settings/Options.h"

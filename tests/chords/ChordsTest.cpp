@@ -109,7 +109,11 @@ TEST_F(ChordsTest, LookupsUseNormalisedNamesAndKeepTheAskedName)
     ASSERT_TRUE(am2);
     EXPECT_EQ(am2->frets[0], 5);
     EXPECT_FALSE(chords.findNext("(Am)"));
-    EXPECT_FALSE(chords.findFirst("Bm"));
+    // A name the list lacks gets fingerings worked out from its notes, outside the list.
+    const std::optional<CChord> bm = chords.findFirst("Bm");
+    ASSERT_TRUE(bm);
+    EXPECT_TRUE(bm->computed);
+    EXPECT_EQ(bm->listIndex, CChord::noListIndex);
 
     QStringList roots;
     for (QString root = chords.firstRootName(); !root.isEmpty(); root = chords.nextRootName())

@@ -298,6 +298,39 @@ TEST_F(ChordRenderTest, KeyboardShowsAtLeastSixKeysFromTheLowestNote)
     EXPECT_EQ(render.lastKeyboard.blackKeys.back().width(), keyWidth * 7 / 10 / 2);
 }
 
+TEST_F(ChordRenderTest, TheBaseFretLabelStaysInItsCellClearOfTheDots)
+{
+    // Fault: a two-digit base fret sat on the last string's dot and ran into the next diagram.
+    for (const bool fixed : {true, false}) {
+        SCOPED_TRACE(fixed);
+        render.fixedCells = fixed;
+        options.printNumChordsPerRow = 9;
+        render.setup(painter, 2, 400, true);
+        render.drawFretboard(painter, chordOf("Dm6", {10, x, 12, 10, 12, 10}), 0, 0, true, Qt::black);
+        const CChordRender::FretboardShape first = render.lastFretboard;
+        ASSERT_EQ(first.baseFretLabel, "10");
+        EXPECT_GE(first.baseFretLabelAt.x(), first.stringX.back() + render.dotRadius) << "clear of the dots";
+        EXPECT_LE(first.baseFretLabelAt.x() + first.baseFretLabelWidth, render.cellWidth) << "inside its cell";
+    }
+}
+
+TEST_F(ChordRenderTest, AlonePianoChordKeepsTheKeyboardsShapeInAWideWindow)
+{
+    // Fault: one piano chord in the chord window stretched its keys across the whole window.
+    useInstrument(QStringLiteral("Piano"));
+    render.setup(painter, 1, 100, false);
+    EXPECT_EQ(render.cellWidth, 1500 * 8 / 10) << "a narrow window: four fifths of it";
+    QImage wide = canvas(2400, 400);
+    QPainter onWide(&wide);
+    render.setup(onWide, 1, 2400, false);
+    EXPECT_LE(render.cellWidth, render.cellHeight * 5 / 2);
+    EXPECT_LT(render.cellWidth, 36000 / 2);
+    render.drawAll(onWide, {chordOf("C", {0, 4, 7, x, x, x})}, false);
+    const CChordRender::KeyboardShape &shape = render.lastKeyboard;
+    ASSERT_FALSE(shape.whiteKeys.empty());
+    EXPECT_GT(shape.whiteKeys.front().height(), 2 * shape.whiteKeys.front().width()) << "keys taller than wide";
+}
+
 TEST_F(ChordRenderTest, ThePianoIsNeverMirrored)
 {
     useInstrument(QStringLiteral("Piano"));

@@ -94,6 +94,72 @@ TEST_F(RenderCommandTest, SeveralSongsPrintIntoOnePdfEachFromANewPage)
     EXPECT_EQ(pages.size, QSize(595, 842));
 }
 
+namespace {
+
+// A text string of the PDF's information dictionary ("" when absent).
+QString pdfInfo(const QByteArray &pdf, const QByteArray &key)
+{
+    const qsizetype at = pdf.indexOf("/" + key + " (\xFE\xFF");
+    if (at < 0)
+        return QString();
+    QByteArray bytes;
+    for (qsizetype i = at + key.size() + 5; i < pdf.size() && pdf[i] != ')'; ++i) {
+        if (pdf[i] == '\\')
+            ++i;
+        bytes += pdf[i];
+    }
+    QString text;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+        text += QChar(char16_t((uchar(bytes[i]) << 8) | uchar(bytes[i + 1])));
+    return text;
+}
+
+// Whether every object the cross-reference table lists starts where it says.
+bool crossReferencesHold(const QByteArray &pdf)
+{
+    const qsizetype table = pdf.lastIndexOf("\nxref\n");
+    if (table < 0)
+        return false;
+    const QList<QByteArray> lines = pdf.mid(table + 6, pdf.indexOf("trailer", table) - table - 6).split('\n');
+    int object = 0;
+    for (const QByteArray &line : lines.mid(1)) {
+        const QList<QByteArray> fields = line.trimmed().split(' ');
+        if (fields.size() == 3 && fields[2] == "n"
+            && !pdf.mid(fields[0].toLongLong()).startsWith(QByteArray::number(object) + " 0 obj"))
+            return false;
+        ++object;
+    }
+    return object > 1;
+}
+
+} // namespace
+
+TEST_F(RenderCommandTest, ThePdfIsTitledAndAuthoredAfterTheFirstSong)
+{
+    struct Case {
+        QByteArray text;
+        QString title;
+        QString author;
+    };
+    const Case cases[] = {
+        {"{title: Hello (World)}\n{artist: Jane \\ Doe}\n[C]Some words\n", "Hello (World)", "Jane \\ Doe"},
+        {"{title: Café}\n{subtitle: Zoë Smith}\n[C]Words\n", QStringLiteral("Café"), QStringLiteral("Zoë Smith")},
+        {"{title: Nobody}\n[C]Words\n", "Nobody", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        const QString pdf = out(QStringLiteral("song.pdf"));
+        const ToolOutput output = runTool(
+            {"render", song(c.text), home.writeFile(QStringLiteral("Second.pro"), smallSong), "--out", pdf});
+        ASSERT_EQ(output.exitCode, 0) << output.err.toStdString();
+        const QByteArray bytes = readAll(pdf);
+        EXPECT_EQ(pdfInfo(bytes, "Title"), c.title);
+        EXPECT_EQ(pdfInfo(bytes, "Author"), c.author);
+        EXPECT_EQ(pdfInfo(bytes, "Creator"), QStringLiteral("Melvane"));
+        EXPECT_TRUE(crossReferencesHold(bytes));
+    }
+}
+
 TEST_F(RenderCommandTest, UnreadableInputAndUnwritableOutputExitTwo)
 {
     const QString file = song();

@@ -184,4 +184,65 @@ TEST_F(SongPrintTest, AJobStartsEverySongOnANewPageAndSkipsSongsWithoutPages)
     EXPECT_EQ(job.begin(on, {{&twoPages}, {&onePage}}), 2) << "the page break starts a column";
 }
 
+TEST_F(SongPrintTest, PlaylistEntriesPrintInTheirKeys)
+{
+    CSong song(options);
+    song.setText(QStringLiteral("{title: Keys}\n{key: G}\n[G]One [D]two [Em]three [C]four\n"));
+    struct Case {
+        const char *key;
+        QStringList chords;
+    };
+    const Case cases[] = {
+        {"A", {"A", "E", "F#m", "D"}},
+        {"Bb", {"Bb", "F", "Gm", "Eb"}},
+        {"E", {"E", "B", "C#m", "A"}},
+        {"", {"G", "D", "Em", "C"}},
+        {"X", {"G", "D", "Em", "C"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        const PrintSong printed = printSongInKey(song, QString::fromLatin1(c.key));
+        EXPECT_EQ(printed.song, &song);
+        EXPECT_EQ(printed.key, QString::fromLatin1(c.key));
+        setPrintKey(render, printed);
+        CSongPrint &page = print(song.getText());
+        render.setRecordDrawing(true);
+        const size_t before = render.drawnTexts().size();
+        page.printPage(dc, 10000, 14000, 1);
+        QStringList chords;
+        for (size_t i = before; i < render.drawnTexts().size(); ++i) {
+            if (render.drawnTexts()[i].font == RenderFont::Chord)
+                chords << render.drawnTexts()[i].text.trimmed();
+        }
+        EXPECT_EQ(chords, c.chords);
+    }
+}
+
+TEST_F(SongPrintTest, BlackAndWhitePrintsAllTextBlackOnNoBackground)
+{
+    options.textfont.fgcolor = 0x0000FF;
+    options.chordfont.fgcolor = 0x00FF00;
+    options.commentfont.fgcolor = 0xFF0000;
+    options.commentfont.bgcolor = 0xC0C0C0;
+    const QString text = QStringLiteral("{title: Colours}\n{comment: Quietly}\n[Am]Words\n");
+    for (const bool blackWhite : {false, true}) {
+        SCOPED_TRACE(blackWhite);
+        options.printBlackWhite = blackWhite ? 1 : 0;
+        CSongPrint &page = print(text);
+        render.setRecordDrawing(true);
+        const size_t before = render.drawnTexts().size();
+        page.printPage(dc, 10000, 14000, 1);
+        bool coloured = false;
+        for (size_t i = before; i < render.drawnTexts().size(); ++i) {
+            const DrawnText &drawn = render.drawnTexts()[i];
+            if (blackWhite) {
+                EXPECT_EQ(drawn.colour, 0u) << drawn.text.toStdString();
+                EXPECT_EQ(drawn.backColour, -1) << drawn.text.toStdString();
+            }
+            coloured = coloured || drawn.colour != 0;
+        }
+        EXPECT_EQ(coloured, !blackWhite);
+    }
+}
+
 } // namespace

@@ -41,3 +41,22 @@ TEST(DefinedChords, TheFirstDefinitionForThisInstrumentWins)
     ASSERT_TRUE(findDefinedChord(song, QStringLiteral("ukulele"), QStringLiteral("G"), &chord));
     EXPECT_EQ(chord.getBaseFret(), 1) << "the ukulele's own G comes before the plain one";
 }
+
+TEST(DefinedChordsTest, DefiningAChordInTheSongTwiceLeavesOneDefinitionAtTheEnd)
+{
+    CChord chord;
+    chord.name = QStringLiteral("G");
+    chord.frets = {3, 2, 0, 0, 0, 3};
+    const QString text = QStringLiteral("{title: Song}\r\n{define: g base-fret 1 frets 3 2 0 0 3 3}\r\n"
+                                        "{define-guitar: G 0 3 x 0 0 0 3}\r\n{define: Am 0 x 0 2 2 1 0}\r\n"
+                                        "[G]Words\r\n");
+    const QString once = withChordDefinition(text, chord);
+    const QString twice = withChordDefinition(once, chord);
+    EXPECT_EQ(twice, once);
+    EXPECT_EQ(once, QStringLiteral("{title: Song}\r\n{define: Am 0 x 0 2 2 1 0}\r\n[G]Words\r\n\r\n"
+                                   "{define G 0 3 2 0 0 0 3}"));
+    const std::vector<CChord> defined = songChordDefinitions(twice, QStringLiteral("Guitar"));
+    ASSERT_EQ(defined.size(), 2u);
+    EXPECT_EQ(defined.back().name, QStringLiteral("G"));
+    EXPECT_EQ(defined.back().frets, chord.frets);
+}

@@ -23,6 +23,11 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <functional>
 
 #include <memory>
 
@@ -47,6 +52,43 @@ protected:
         window->resize(600, 400);
         window->show();
         window->canvas()->grab(); // lays the diagrams out for the clicks
+    }
+
+    // The chord window over the shipped databases, the guitar tuned by `tuning`.
+    void startShipped(const QString &tuning)
+    {
+        instruments.load(QFileInfo(QStringLiteral(MELVANE_BINARY)).absolutePath());
+        options.instrument = "Guitar";
+        std::optional<CInstrument> guitar = instruments.find("Guitar");
+        ASSERT_TRUE(guitar);
+        guitar->setTuningFromText(tuning);
+        instruments.update(*guitar);
+        window = std::make_unique<CChordViewDlg>(options, instruments, chords);
+        window->refresh();
+        window->resize(600, 400);
+        window->show();
+        window->canvas()->grab();
+    }
+
+    // Left-clicks the diagram at `index`; `inDialog` runs on the edit dialog it opens, then cancels it.
+    void editFromDiagram(int index, const std::function<void(CChordEditDlg &)> &inDialog)
+    {
+        bool opened = false;
+        // The dialog may take a few turns of the event loop to become modal.
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<CChordEditDlg *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll.stop();
+            opened = true;
+            inDialog(*dialog);
+            dialog->reject();
+        });
+        poll.start();
+        QTest::mouseClick(window->canvas(), Qt::LeftButton, {}, window->canvas()->chordRect(index).center());
+        EXPECT_TRUE(opened);
     }
 
     // Base frets of the fingerings the canvas shows, in order.
@@ -129,7 +171,8 @@ TEST_F(ChordViewDlgTest, PickingAChordShowsItsFingeringsAndShowChordRefusesUnkno
 
     EXPECT_TRUE(window->showChord("G"));
     EXPECT_EQ(window->chordBox()->currentText(), "G");
-    EXPECT_FALSE(window->showChord("F#m7b5"));
+    // F#m7b5 is worked out from its notes; a name that tells none is refused.
+    EXPECT_FALSE(window->showChord("F#mystery"));
     EXPECT_EQ(options.curchord, "G");
 }
 
@@ -239,6 +282,80 @@ TEST_F(ChordViewDlgTest, TuningRetunesTheGuitarAndTheTitleSaysSo)
     again.accept();
     window->refresh();
     EXPECT_EQ(window->windowTitle(), "C (Guitar)");
+}
+
+TEST_F(ChordViewDlgTest, DropDTuningAddsARevoicedFingeringFirstUnlessItIsListed)
+{
+    options.curchord = "G";
+    startShipped("# D A D G B E");
+    const std::vector<CChord> shown = window->canvas()->chords();
+    ASSERT_GE(shown.size(), 2u);
+    const CChord revoiced = shown.front();
+    EXPECT_TRUE(revoiced.defined);
+    EXPECT_EQ(revoiced.listIndex, CChord::noListIndex);
+    EXPECT_FALSE(shown[1].defined) << "the shipped fingering follows";
+    EXPECT_EQ(window->windowTitle(), "G (Guitar D A D G B E)");
+
+    // The same frets in the chord file: no second copy of them.
+    CChord saved = revoiced;
+    chords.addOrReplace(saved);
+    chords.save();
+    window->refresh();
+    const std::vector<CChord> again = window->canvas()->chords();
+    EXPECT_EQ(std::count_if(again.begin(), again.end(), [&](const CChord &c) { return c.frets == revoiced.frets; }), 1);
+}
+
+TEST_F(ChordViewDlgTest, EditingAShippedDiagramUnderAChangedTuningEditsTheStoredFingeringAndCannotRemoveIt)
+{
+    // Faults: the edit dialog got the copy shifted to the tuning, and offered
+    // Remove for a fingering the shipped database brings back on every load.
+    options.curchord = "G";
+    startShipped("# D A D G B E");
+    const CChord stored = window->canvas()->chords().at(1);
+    ASSERT_FALSE(stored.defined);
+    ASSERT_NE(adaptToTuning(stored, *instruments.find("Guitar")).frets, stored.frets);
+    editFromDiagram(1, [&](CChordEditDlg &dialog) {
+        EXPECT_EQ(dialog.editedChord().frets, stored.frets);
+        for (QPushButton *button : dialog.findChildren<QPushButton *>()) {
+            if (button->text() == "Remove") {
+                EXPECT_FALSE(button->isEnabled());
+            }
+        }
+    });
+}
+
+TEST_F(ChordViewDlgTest, AChordNoDatabaseHoldsShowsItsComputedFingerings)
+{
+    options.curchord = "G";
+    start("G 0 3 2 0 0 0 3\n");
+    ASSERT_TRUE(window->showChord("Bm7sus2"));
+    window->canvas()->grab();
+    EXPECT_EQ(window->chordBox()->currentText(), "Bm7sus2");
+    EXPECT_EQ(window->toneBox()->currentText(), "B");
+    EXPECT_EQ(window->windowTitle(), "Bm7sus2 (Guitar)");
+    const std::vector<CChord> computed = window->canvas()->chords();
+    ASSERT_FALSE(computed.empty());
+    EXPECT_TRUE(std::all_of(computed.begin(), computed.end(), [](const CChord &c) { return c.computed; }));
+}
+
+TEST_F(ChordViewDlgTest, InstrumentItemsAreCommandsOfTheWindow)
+{
+    home.writeFile("Songs/Ukulele_C.chords.txt", "C 0 0 0 0 3\n");
+    options.curchord = "C";
+    start("C 0 x 3 2 0 1 0\n");
+    QAction *ukulele = nullptr;
+    for (QAction *item : window->instrumentMenu()->actions()) {
+        if (item->text() == "Ukulele_C")
+            ukulele = item;
+    }
+    ASSERT_TRUE(ukulele);
+    EXPECT_GE(ukulele->data().toInt(), 9728);
+    EXPECT_TRUE(window->onCommand(ukulele->data().toInt()));
+    window->canvas()->grab();
+    EXPECT_EQ(options.instrument, "Ukulele_C");
+    EXPECT_EQ(window->windowTitle(), "C (Ukulele_C)");
+    EXPECT_EQ(window->canvas()->chords().front().frets[3], 3);
+    EXPECT_FALSE(window->onCommand(1)) << "not a command of the window";
 }
 
 // The all-song-chords window over a song and a guitar chord file.

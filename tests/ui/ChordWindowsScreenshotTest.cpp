@@ -35,6 +35,11 @@ TEST(ChordWindows, DISABLED_Screenshots)
         {"chord-view-piano", "Piano", "Am7", 0, nullptr},
         {"chord-view-left-handed", "Guitar", "C", 1, nullptr},
         {"chord-view-drop-d", "Guitar", "D", 0, "# D A D G B E"},
+        {"chord-view-base-fret", "Guitar", "Bb7", 0, nullptr},
+        {"chord-view-computed-guitar", "Guitar", "A7(#9#5)", 0, nullptr},
+        {"chord-view-computed-ukulele", "Ukulele_C", "Bm7sus2", 0, nullptr},
+        {"chord-view-computed-piano", "Piano", "Caug9", 0, nullptr},
+        {"chord-view-computed-drop-d", "Guitar", "Asus4/A#", 1, "# D A D G B E"},
     };
     for (const auto &item : views) {
         options.instrument = item.instrument;

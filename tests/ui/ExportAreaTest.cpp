@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTableView>
@@ -121,8 +122,12 @@ TEST_F(ExportAreaTest, OnlyTheShownSongIsTransposedAsTheViewShowsIt)
 
     exportHtml(out());
     const QString other = shown == "A" ? "B" : "A";
-    EXPECT_TRUE(readAll(out() + "/" + shown + ".html").contains("<td class=\"chord\">D</td>"));
-    EXPECT_TRUE(readAll(out() + "/" + other + ".html").contains("<td class=\"chord\">C</td>"));
+    // The name, linked to its diagram when there is a fingering for it.
+    const auto chordCell = [](const QString &name) {
+        return QRegularExpression("<td class=\"chord\">(<a [^>]*>)?" + name + "(</a>)?</td>");
+    };
+    EXPECT_TRUE(QString::fromUtf8(readAll(out() + "/" + shown + ".html")).contains(chordCell("D")));
+    EXPECT_TRUE(QString::fromUtf8(readAll(out() + "/" + other + ".html")).contains(chordCell("C")));
 }
 
 #include "ExportAreaTest.moc"

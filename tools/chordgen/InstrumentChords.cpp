@@ -1,10 +1,10 @@
 #include "InstrumentChords.h"
 
-#include "ChordQuality.h"
-#include "ChordTones.h"
-#include "ShapeBook.h"
-#include "Voicer.h"
 #include "chords/ChordNames.h"
+#include "chords/ChordQuality.h"
+#include "chords/ChordTones.h"
+#include "chords/ShapeBook.h"
+#include "chords/Voicer.h"
 
 #include <algorithm>
 
@@ -31,48 +31,6 @@ QStringList chordNames(int rootClass, const ChordQuality &quality, std::optional
             names << root + alias + bass;
     }
     return names;
-}
-
-// Tones an octave up when they sit above a seventh (the 9th, 11th, 13th of
-// extended chords, a sharp 9th beside the major third), so that the piano
-// stacks them as the chord is built.
-bool isExtension(int interval, const std::vector<int> &intervals)
-{
-    const auto has = [&](int tone) { return std::find(intervals.begin(), intervals.end(), tone) != intervals.end(); };
-    const bool seventh = has(10) || has(11);
-    const bool third = has(3) || has(4);
-    switch (interval) {
-    case 1:
-    case 2:
-    case 9:
-        return seventh;
-    case 3:
-        return has(4);
-    case 5:
-        return seventh && third;
-    default:
-        return false;
-    }
-}
-
-Frets pianoVoicing(int rootClass, const ChordQuality &quality, std::optional<int> bassInterval)
-{
-    std::vector<int> notes;
-    int root = rootClass;
-    if (bassInterval) {
-        const int bass = (rootClass + *bassInterval) % 12;
-        notes.push_back(bass);
-        if (root <= bass)
-            root += 12;
-    }
-    for (const int interval : quality.intervals)
-        notes.push_back(root + interval + (isExtension(interval, quality.intervals) ? 12 : 0));
-    std::sort(notes.begin() + (bassInterval ? 1 : 0), notes.end());
-    Frets frets;
-    frets.fill(CChord::notPlayed);
-    for (size_t i = 0; i < notes.size() && i < frets.size(); ++i)
-        frets[i] = notes[i] == 15 ? CChord::fifteenthFret : notes[i];
-    return frets;
 }
 
 void addChords(std::vector<CChord> &chords, const QStringList &names, const std::vector<Frets> &voicings)
@@ -120,10 +78,10 @@ std::vector<CChord> instrumentChords(const CInstrument &instrument)
             for (const std::optional<int> &bass : basses) {
                 const QStringList names = chordNames(root, quality, bass);
                 if (instrument.isPiano()) {
-                    addChords(chords, names, {pianoVoicing(root, quality, bass)});
+                    addChords(chords, names, {pianoVoicing(root, quality.intervals, bass)});
                     continue;
                 }
-                const CChordTones tones(root, quality, bass, instrument.stringCount);
+                const CChordTones tones(root, quality.intervals, bass, instrument.stringCount);
                 const std::vector<Frets> shapes = shapeBook.shapes(root, quality.suffix, bass);
                 addChords(chords, names,
                           voicer.voicings(tones, shapes, bass ? voicingsPerSlashChord : voicingsPerChord));

@@ -2,12 +2,12 @@
 // instrument into OUTDIR, where the program finds them beside itself.
 
 #include "ChordDatabaseWriter.h"
-#include "ChordQuality.h"
-#include "ChordTones.h"
 #include "InstrumentChords.h"
-#include "ShapeBook.h"
-#include "Voicer.h"
 #include "chords/ChordNames.h"
+#include "chords/ChordQuality.h"
+#include "chords/ChordTones.h"
+#include "chords/ShapeBook.h"
+#include "chords/Voicer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,7 +27,7 @@ bool shapeBookIsSound(const CInstrument &instrument)
         // Hand-kept shapes may leave out the fifth, as players do.
         if (!quality
             || !voicer.cost(shape.frets,
-                            CChordTones(shape.rootClass, *quality, shape.bassInterval, instrument.stringCount).withoutFifth())) {
+                            CChordTones(shape.rootClass, quality->intervals, shape.bassInterval, instrument.stringCount).withoutFifth())) {
             std::fprintf(stderr, "melvane-chordgen: %s shape for %s%s%s is not a voicing of it\n",
                          qPrintable(instrument.name), qPrintable(noteName(shape.rootClass, false)),
                          qPrintable(shape.suffix),

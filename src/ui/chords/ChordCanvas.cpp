@@ -56,6 +56,21 @@ void CChordCanvas::paintEvent(QPaintEvent *)
         setMinimumHeight(height);
 }
 
+// The listed fingering under the point, not the copy drawn for the tuning:
+// editing, removing and saving must act on the stored frets.
+std::optional<CChord> CChordCanvas::listedAt(const QPoint &point) const
+{
+    const QPoint twips(m_render.toTwipsX(point.x()), m_render.toTwipsY(point.y()));
+    for (size_t i = 0; i < m_render.drawn.size() && i < m_chords.size(); ++i) {
+        if (m_render.drawn[i].rect.contains(twips)) {
+            CChord chord = m_chords[i];
+            chord.rect = m_render.drawn[i].rect;
+            return chord;
+        }
+    }
+    return std::nullopt;
+}
+
 void CChordCanvas::setFrameAt(const QPoint &point)
 {
     const auto chord = m_render.chordAt(point);
@@ -68,7 +83,7 @@ void CChordCanvas::mousePressEvent(QMouseEvent *event)
     const QPoint point = event->position().toPoint();
     setFrameAt(point);
     if (event->button() == Qt::RightButton) {
-        if (const auto chord = m_render.chordAt(point)) {
+        if (const auto chord = listedAt(point)) {
             m_selected = chord;
             emit chordContextMenu(*chord, event->globalPosition().toPoint());
         }
@@ -79,7 +94,7 @@ void CChordCanvas::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    if (const auto chord = m_render.chordAt(event->position().toPoint())) {
+    if (const auto chord = listedAt(event->position().toPoint())) {
         m_selected = chord;
         emit chordReleased(*chord);
     }

@@ -41,6 +41,7 @@ protected:
 
 private:
     QRect toDevice(const QRect &twips) const;
+    std::optional<CChord> listedAt(const QPoint &point) const;
     void setFrameAt(const QPoint &point);
 
     CChordRender m_render;

@@ -54,7 +54,9 @@ CChordEditDlg::CChordEditDlg(const COptions &options, const CInstruments &instru
     form->addRow(tr("Base Fret:"), m_baseFret);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton *remove = buttons->addButton(tr("Remove"), QDialogButtonBox::DestructiveRole);
-    remove->setEnabled(chord.listIndex != CChord::noListIndex);
+    // Only what the chord file holds can be removed: a fingering of a shipped
+    // database would come back with the next load.
+    remove->setEnabled(chord.defined && chord.listIndex != CChord::noListIndex);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(remove, &QPushButton::clicked, this, &CChordEditDlg::removeChord);
@@ -124,6 +126,7 @@ void CChordEditDlg::accept()
     }
     chord.name[0] = chord.name[0].toUpper();
     chord.defined = 1;
+    chord.computed = 0;
     m_chords.addOrReplace(chord);
     m_chords.save();
     QDialog::accept();
@@ -131,6 +134,8 @@ void CChordEditDlg::accept()
 
 void CChordEditDlg::removeChord()
 {
+    if (!m_chord.defined || m_chord.listIndex == CChord::noListIndex)
+        return;
     const QString text = formatMessage(loadString(14), {m_chord.name});
     if (showMessage(text, UserPrompt::Icon::Warning, UserPrompt::Buttons::OkCancel) != UserPrompt::Answer::Ok)
         return;

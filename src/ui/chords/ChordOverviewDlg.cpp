@@ -7,6 +7,7 @@
 #include "settings/Options.h"
 #include "song/DefinedChords.h"
 #include "song/Song.h"
+#include "ui/WindowPlacement.h"
 #include "ui/chords/ChordCanvas.h"
 
 #include <QScrollArea>
@@ -36,7 +37,19 @@ CChordOverviewDlg::CChordOverviewDlg(COptions &options, CInstruments &instrument
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
     connect(m_canvas, &CChordCanvas::chordReleased, this, &CChordOverviewDlg::nextFingering);
-    resize(options.chordoverviewcx, options.chordoverviewcy);
+    restoreWindowPlacement(*this, chordOverviewPlace(m_options));
+}
+
+CChordOverviewDlg::~CChordOverviewDlg()
+{
+    if (isVisible())
+        storeWindowPlacement(*this, chordOverviewPlace(m_options));
+}
+
+void CChordOverviewDlg::hideEvent(QHideEvent *event)
+{
+    storeWindowPlacement(*this, chordOverviewPlace(m_options));
+    QDialog::hideEvent(event);
 }
 
 void CChordOverviewDlg::setSong(const CSong *song, int transposition, QChar accidental)

@@ -19,6 +19,7 @@ class CChordOverviewDlg : public QDialog
     Q_OBJECT
 public:
     CChordOverviewDlg(COptions &options, CInstruments &instruments, CChords &chords, QWidget *parent = nullptr);
+    ~CChordOverviewDlg() override;
 
     // The song (not owned; null for none) and how the view transposes it.
     void setSong(const CSong *song, int transposition, QChar accidental);
@@ -28,6 +29,13 @@ public:
     bool chosenFingering(const QString &name, CChord *chord);
 
     CChordCanvas *canvas() const { return m_canvas; }
+    const CSong *song() const { return m_song; }
+    // How often the user stepped on from each chord name's first fingering.
+    const QHash<QString, int> &fingeringSteps() const { return m_variantCount; }
+
+protected:
+    // Closing hides the window: its place is kept then, and when it goes.
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QString shownName(const QString &name) const;

@@ -9,6 +9,7 @@
 #include "platform/UserPrompt.h"
 #include "settings/Options.h"
 #include "song/DefinedChords.h"
+#include "ui/WindowPlacement.h"
 #include "ui/chords/ChordCanvas.h"
 #include "ui/chords/ChordEditDlg.h"
 #include "ui/chords/TuningDlg.h"
@@ -25,6 +26,7 @@ namespace {
 
 // The Instrument menu's items: this number plus the instrument's position.
 constexpr int instrumentItemBase = 9728;
+constexpr int instrumentItemCount = 256;
 
 int openStrings(const CChord &chord)
 {
@@ -58,6 +60,12 @@ CChordViewDlg::CChordViewDlg(COptions &options, CInstruments &instruments, CChor
     , m_chords(chords)
 {
     setWindowTitle(tr("Chord View"));
+    // The Instrument menu's items, one per instrument of the list.
+    m_router.addRange(instrumentItemBase, instrumentItemBase + instrumentItemCount - 1,
+                      {.run = [this](int id) {
+                           if (const std::optional<QString> name = instrumentAt(id - instrumentItemBase))
+                               selectInstrument(*name);
+                       }});
     m_tones = new QComboBox(this);
     m_names = new QComboBox(this);
     m_canvas = new CChordCanvas(options, instruments, chords, false, this);
@@ -81,7 +89,19 @@ CChordViewDlg::CChordViewDlg(COptions &options, CInstruments &instruments, CChor
     });
     connect(m_canvas, &CChordCanvas::chordReleased, this, &CChordViewDlg::editChord);
     connect(m_canvas, &CChordCanvas::chordContextMenu, this, &CChordViewDlg::showContextMenu);
-    resize(420, 360);
+    restoreWindowPlacement(*this, chordWindowPlace(m_options));
+}
+
+CChordViewDlg::~CChordViewDlg()
+{
+    if (isVisible())
+        storeWindowPlacement(*this, chordWindowPlace(m_options));
+}
+
+void CChordViewDlg::hideEvent(QHideEvent *event)
+{
+    storeWindowPlacement(*this, chordWindowPlace(m_options));
+    QDialog::hideEvent(event);
 }
 
 QMenuBar *CChordViewDlg::createMenus()
@@ -120,10 +140,25 @@ void CChordViewDlg::rebuildInstrumentMenu()
         item->setData(instrumentItemBase + position);
         item->setCheckable(true);
         item->setChecked(instrument->name.compare(current, Qt::CaseInsensitive) == 0);
-        const QString name = instrument->name;
-        connect(item, &QAction::triggered, this, [this, name] { selectInstrument(name); });
+        const int id = instrumentItemBase + position;
+        connect(item, &QAction::triggered, this, [this, id] { onCommand(id); });
         m_instrumentMenu->insertAction(before, item);
     }
+}
+
+bool CChordViewDlg::onCommand(int commandId)
+{
+    return m_router.run(commandId);
+}
+
+std::optional<QString> CChordViewDlg::instrumentAt(int position)
+{
+    int at = 0;
+    for (auto instrument = m_instruments.first(); instrument; instrument = m_instruments.next(), ++at) {
+        if (at == position)
+            return instrument->name;
+    }
+    return std::nullopt;
 }
 
 void CChordViewDlg::selectInstrument(const QString &name)
@@ -142,7 +177,7 @@ void CChordViewDlg::refresh()
     fillTones(CChord{m_options.curchord, QRect()}.getRootName());
 
     CChord defined;
-    if (!m_chords.findFirst(m_options.curchord) && songDefinition(m_options.curchord, &defined)) {
+    if (!isListed(m_options.curchord) && songDefinition(m_options.curchord, &defined)) {
         showChord(m_options.curchord);
         return;
     }
@@ -163,6 +198,15 @@ void CChordViewDlg::fillTones(const QString &selectRootName)
         if (index == wanted && wanted != 255)
             m_tones->setCurrentIndex(m_tones->count() - 1);
     }
+    // A computed chord's root may be one no listed chord has.
+    if (wanted != 255 && m_tones->findData(wanted) < 0 && !isListed(m_options.curchord)
+        && noteIndex(m_options.curchord) == wanted && m_chords.findFirst(m_options.curchord)) {
+        int at = 0;
+        while (at < m_tones->count() && m_tones->itemData(at).toInt() < wanted)
+            ++at;
+        m_tones->insertItem(at, toNotation(noteName(wanted, false), m_options.chordnamesnotation), wanted);
+        m_tones->setCurrentIndex(at);
+    }
     if (wanted == 255 || m_tones->findData(wanted) < 0)
         m_tones->setCurrentIndex(-1);
     m_filling = false;
@@ -173,18 +217,34 @@ void CChordViewDlg::onToneChanged()
     m_filling = true;
     m_names->clear();
     const int index = m_tones->currentData().toInt();
+    bool listed = false;
     if (m_tones->currentIndex() >= 0) {
         const QString root = noteName(index, false);
         for (auto chord = m_chords.findFirstByRoot(root); chord; chord = m_chords.findNextByRoot(root)) {
             m_names->addItem(chord->getDisplayName(m_options.chordnamesnotation));
-            if (chord->name == m_options.curchord)
+            if (chord->name == m_options.curchord) {
                 m_names->setCurrentIndex(m_names->count() - 1);
+                listed = true;
+            }
         }
+    }
+    // A chord no database holds shows its computed fingerings under its own name.
+    const std::optional<CChord> computed = listed ? std::nullopt : m_chords.findFirst(m_options.curchord);
+    if (computed && computed->computed && m_tones->currentIndex() >= 0
+        && computed->getRootIndex() == index) {
+        m_names->insertItem(0, computed->getDisplayName(m_options.chordnamesnotation));
+        m_names->setCurrentIndex(0);
     }
     if (m_names->currentIndex() < 0 && m_names->count() > 0)
         m_names->setCurrentIndex(0);
     m_filling = false;
     onChordChanged();
+}
+
+bool CChordViewDlg::isListed(const QString &name)
+{
+    const std::optional<CChord> found = m_chords.findFirst(name);
+    return found && !found->computed;
 }
 
 bool CChordViewDlg::songDefinition(const QString &name, CChord *chord) const
@@ -207,7 +267,8 @@ std::vector<CChord> CChordViewDlg::fingeringsOf(const QString &name)
 void CChordViewDlg::addRevoicedFingering(std::vector<CChord> &list) const
 {
     const CInstrument instrument = m_instruments.current();
-    if (instrument.isPiano() || !instrument.hasTuningDelta() || list.empty() || list.front().defined)
+    if (instrument.isPiano() || !instrument.hasTuningDelta() || list.empty() || list.front().defined
+        || list.front().computed)
         return;
     auto revoiced = revoiceForTuning(list.front(), instrument);
     if (!revoiced)
@@ -256,14 +317,16 @@ void CChordViewDlg::updateTitle()
 
 bool CChordViewDlg::showChord(const QString &name)
 {
-    if (m_chords.findFirst(name)) {
+    CChord defined;
+    const bool ownDefinition = songDefinition(name, &defined);
+    const std::optional<CChord> found = m_chords.findFirst(name);
+    if (found && (!found->computed || !ownDefinition)) {
         m_options.curchord = name;
         fillTones(CChord{name, QRect()}.getRootName());
         onToneChanged();
         return true;
     }
-    CChord defined;
-    if (!songDefinition(name, &defined))
+    if (!ownDefinition)
         return false;
     m_options.curchord = name;
     m_filling = true;
@@ -294,14 +357,30 @@ void CChordViewDlg::showContextMenu(const CChord &chord, const QPoint &globalPos
 {
     QMenu menu(this);
     QAction *edit = menu.addAction(tr("Edit..."), this, [this, chord] { editChord(chord); });
-    edit->setEnabled(chord.defined != 0);
+    edit->setEnabled(chord.defined != 0 || chord.computed != 0);
+    QAction *save = menu.addAction(tr("Save to Chord File"), this, [this, chord] { saveComputed(chord); });
+    save->setEnabled(chord.computed != 0);
     QAction *remove = menu.addAction(tr("Remove..."), this, [this, chord] { removeChord(chord); });
     remove->setEnabled(chord.defined != 0);
     QAction *favourite = menu.addAction(tr("Favorite"), this, [this, chord] { toggleFavourite(chord); });
     favourite->setCheckable(true);
     favourite->setChecked(chord.favourite != 0);
     menu.addAction(tr("Find Identical Chords..."), this, [this, chord] { findIdentical(chord); });
+    menu.addAction(tr("Define in Song"), this, [this, chord] { emit defineInSongRequested(chord); });
     menu.exec(globalPos);
+}
+
+void CChordViewDlg::saveComputed(const CChord &chord)
+{
+    if (!chord.computed)
+        return;
+    CChord saved = chord;
+    saved.computed = 0;
+    saved.defined = 1;
+    saved.listIndex = CChord::noListIndex;
+    m_chords.addOrReplace(saved);
+    m_chords.save();
+    refresh();
 }
 
 void CChordViewDlg::removeChord(const CChord &chord)

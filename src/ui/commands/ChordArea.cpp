@@ -1,6 +1,10 @@
 #include "ui/commands/ChordArea.h"
 
 #include "CommandIds.h"
+#include "platform/StringTable.h"
+#include "platform/UserPrompt.h"
+#include "song/DefinedChords.h"
+#include "song/Song.h"
 #include "ui/CommandRouter.h"
 #include "ui/SongViewDlg.h"
 #include "ui/chords/ChordOverviewDlg.h"
@@ -27,9 +31,36 @@ CChordArea::CChordArea(CCommandContext &context, CCommandRouter &router, CInstru
 
 CChordViewDlg *CChordArea::chordView()
 {
-    if (!m_chordView)
+    if (!m_chordView) {
         m_chordView = new CChordViewDlg(m_context.options(), m_instruments, m_chords, m_context.mainWindow());
+        connect(m_chordView, &CChordViewDlg::defineInSongRequested, this, &CChordArea::defineInSong);
+    }
     return m_chordView;
+}
+
+QHash<QString, int> CChordArea::fingeringSteps(const CSong *song) const
+{
+    if (!m_chordOverview || !song || m_chordOverview->song() != song)
+        return {};
+    return m_chordOverview->fingeringSteps();
+}
+
+void CChordArea::defineInSong(const CChord &chord)
+{
+    if (!m_context.saveEditedSong())
+        return;
+    CSong *song = m_context.shownTextSong();
+    if (!song || chord.name.isEmpty())
+        return;
+    song->setText(withChordDefinition(song->getText(), chord));
+    if (!song->save())
+        return;
+    const QString title = song->getTitle();
+    // The rescan destroys the song: the window takes the new one after it.
+    m_chordView->setSong(nullptr);
+    m_context.onRefreshSongs();
+    m_chordView->setSong(m_context.shownTextSong());
+    showMessage(formatMessage(loadString(30), {title}), UserPrompt::Icon::Information);
 }
 
 void CChordArea::showChordView()

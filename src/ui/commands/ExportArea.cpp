@@ -79,6 +79,8 @@ int CExportArea::writePages(const QList<CSong *> &songs, const QString &folder, 
         // The view's transposition is that of its own song only.
         if (view->currentSong() == song)
             shown.transpose = view->getTransposition(&shown.accidental);
+        if (m_fingeringSteps)
+            shown.fingeringSteps = m_fingeringSteps(song);
         CHTMLSongWriter writer(m_context.options(), m_instruments, m_chords, *song, folder, shown);
         writer.setPageName(uniquePageName(CHTMLSongWriter::pageNameFor(*song), &taken));
         writer.setChordPictures(&pictures);

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
+#include <QString>
+
+#include <functional>
 
 class CChords;
 class CCommandContext;
@@ -19,6 +23,11 @@ public:
     CExportArea(CCommandContext &context, CCommandRouter &router, CInstruments &instruments, CChords &chords,
                 QObject *parent);
 
+    // Where the export learns the fingerings the user picked for a song's
+    // chords (in the all-song-chords window); without it, the first ones.
+    using FingeringSteps = std::function<QHash<QString, int>(const CSong *song)>;
+    void setFingeringSteps(FingeringSteps steps) { m_fingeringSteps = std::move(steps); }
+
 private:
     void exportHtml();
     // Writes the songs into `folder`; returns how many pages were written
@@ -28,4 +37,5 @@ private:
     CCommandContext &m_context;
     CInstruments &m_instruments;
     CChords &m_chords;
+    FingeringSteps m_fingeringSteps;
 };

@@ -40,16 +40,18 @@ std::vector<PrintSong> CPrintArea::songsToPrint() const
     std::vector<PrintSong> songs;
     for (qsizetype i = 0; i < selected.size(); ++i) {
         CSong *song = selected[i];
+        // An entry's own key comes first; the view's transposition is that of its own song only.
+        if (!entryKeys.value(i).isEmpty()) {
+            songs.push_back(printSongInKey(*song, entryKeys.value(i)));
+            continue;
+        }
         PrintSong printed;
         printed.song = song;
-        // The view's transposition is that of its own song only.
         if (view->currentSong() == song) {
             QChar accidental;
             printed.targetKey = ((view->getTransposition(&accidental) % 12) + 12) % 12;
             printed.flats = accidental == u'b';
             printed.sharps = accidental == u'#';
-        } else if (!entryKeys.value(i).isEmpty()) {
-            printed.targetKey = ((song->transpositionTo(entryKeys.value(i)) % 12) + 12) % 12;
         }
         songs.push_back(printed);
     }

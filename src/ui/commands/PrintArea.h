@@ -11,7 +11,8 @@ class CInstruments;
 class QPrinter;
 struct PrintSong;
 
-// Printing: Print sends the songs chosen in the song list to the printer
+// Printing: Print sends the songs chosen in the song list (or the songs of
+// the playlist shown, each in its entry's key) to the printer
 // the system print dialog picks (a PDF song shown is printed page by page as
 // it is); Print Preview shows the pages in a window of their own while the
 // main window steps aside.

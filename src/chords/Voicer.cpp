@@ -1,7 +1,7 @@
-#include "Voicer.h"
+#include "chords/Voicer.h"
 
-#include "ChordTones.h"
 #include "chords/Chord.h"
+#include "chords/ChordTones.h"
 
 #include <algorithm>
 #include <climits>
@@ -41,7 +41,49 @@ std::pair<int, int> neckPosition(const Frets &frets)
     return {chord.getBaseFret(), chord.getMaxFret()};
 }
 
+// Tones an octave up when they sit above a seventh (the 9th, 11th, 13th of
+// extended chords, a sharp 9th beside the major third), so that the piano
+// stacks them as the chord is built.
+bool isExtension(int interval, const std::vector<int> &intervals)
+{
+    const auto has = [&](int tone) { return std::find(intervals.begin(), intervals.end(), tone) != intervals.end(); };
+    const bool seventh = has(10) || has(11);
+    const bool third = has(3) || has(4);
+    switch (interval) {
+    case 1:
+    case 2:
+    case 9:
+        return seventh;
+    case 3:
+        return has(4);
+    case 5:
+        return seventh && third;
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+Frets pianoVoicing(int rootClass, const std::vector<int> &intervals, std::optional<int> bassInterval)
+{
+    std::vector<int> notes;
+    int root = rootClass;
+    if (bassInterval) {
+        const int bass = (rootClass + *bassInterval) % 12;
+        notes.push_back(bass);
+        if (root <= bass)
+            root += 12;
+    }
+    for (const int interval : intervals)
+        notes.push_back(root + interval + (isExtension(interval, intervals) ? 12 : 0));
+    std::sort(notes.begin() + (bassInterval ? 1 : 0), notes.end());
+    Frets frets;
+    frets.fill(CChord::notPlayed);
+    for (size_t i = 0; i < notes.size() && i < frets.size(); ++i)
+        frets[i] = notes[i] == 15 ? CChord::fifteenthFret : notes[i];
+    return frets;
+}
 
 CVoicer::CVoicer(const CInstrument &instrument)
     : m_instrument(instrument)

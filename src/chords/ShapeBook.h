@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Voicer.h"
+#include "chords/Voicer.h"
 
 #include <QString>
 

@@ -3,8 +3,6 @@
 #include <optional>
 #include <vector>
 
-struct ChordQuality;
-
 // The pitch classes (0-11) one named chord may and must sound on an
 // instrument with a given number of strings, and the note it wants lowest.
 class CChordTones
@@ -13,7 +11,8 @@ public:
     // `bassInterval` (semitones above the root) for a slash chord. With fewer
     // strings than notes the least important notes become optional: the
     // bass and the root stay, the fifth goes first.
-    CChordTones(int rootClass, const ChordQuality &quality, std::optional<int> bassInterval, int strings);
+    // `intervals` are semitones above the root, most important first.
+    CChordTones(int rootClass, const std::vector<int> &intervals, std::optional<int> bassInterval, int strings);
 
     // The same chord with its perfect fifth no longer required: the voicing
     // of last resort when keeping the fifth leaves no playable fingering or

@@ -57,3 +57,8 @@ private:
     int m_minimumSounding;
     bool m_risingStrings = true;
 };
+
+// The piano's voicing of a chord: its notes in semitones from middle C as the
+// six "frets" the piano's database holds, the bass lowest, extensions above
+// the seventh an octave up, notes beyond the sixth left out.
+Frets pianoVoicing(int rootClass, const std::vector<int> &intervals, std::optional<int> bassInterval);

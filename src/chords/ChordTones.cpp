@@ -1,16 +1,14 @@
-#include "ChordTones.h"
-
-#include "ChordQuality.h"
+#include "chords/ChordTones.h"
 
 #include <algorithm>
 
-CChordTones::CChordTones(int rootClass, const ChordQuality &quality, std::optional<int> bassInterval, int strings)
+CChordTones::CChordTones(int rootClass, const std::vector<int> &intervals, std::optional<int> bassInterval, int strings)
     : m_root(rootClass)
     , m_bass((rootClass + bassInterval.value_or(0)) % 12)
 {
     if (bassInterval)
         m_classes.push_back(m_bass);
-    for (const int interval : quality.intervals) {
+    for (const int interval : intervals) {
         const int pitchClass = (rootClass + interval) % 12;
         if (std::find(m_classes.begin(), m_classes.end(), pitchClass) == m_classes.end())
             m_classes.push_back(pitchClass);

@@ -1,4 +1,4 @@
-#include "ShapeBook.h"
+#include "chords/ShapeBook.h"
 
 #include "chords/Chord.h"
 #include "chords/ChordNames.h"

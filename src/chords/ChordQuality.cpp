@@ -1,4 +1,4 @@
-#include "ChordQuality.h"
+#include "chords/ChordQuality.h"
 
 #include <algorithm>
 
