@@ -2,6 +2,8 @@
 
 #include "platform/Trace.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace {
@@ -50,6 +52,42 @@ QString directiveExportText(QStringView body)
     if (body.compare(u"soc", Qt::CaseInsensitive) == 0 || body.compare(u"start_of_chorus", Qt::CaseInsensitive) == 0)
         return QStringLiteral("Chorus");
     return QString();
+}
+
+// A chord as song sheets spell it: "Am", "F#m7", "Bb/D", "Csus4", "(G)".
+bool isSpelledChord(QStringView token)
+{
+    static const QRegularExpression chord(QStringLiteral(
+        "^\\(?[A-H][#b]?(maj|min|m|M|dim|aug|sus|add|\\+|\u00b0|\u00f8)?[0-9]{0,2}"
+        "((sus|add|maj|no|b|#|\\+|-)[0-9]{1,2})*(/[A-H][#b]?)?\\)?$"));
+    return chord.match(token).hasMatch();
+}
+
+// A line of spelled chords (and bars) only, with at least one chord.
+bool isSpelledChordLine(const QString &line)
+{
+    bool hasChord = false;
+    for (const QStringView token : blankSeparatedTokens(line)) {
+        if (token == u"|")
+            continue;
+        if (!isSpelledChord(token))
+            return false;
+        hasChord = true;
+    }
+    return hasChord;
+}
+
+// "{...}" or "[...]" within the line, other than a section label "[Chorus]".
+bool hasChordProMarkup(const QString &line)
+{
+    QString label;
+    if (isSectionLabel(line, &label))
+        return false;
+    const qsizetype brace = line.indexOf(u'{');
+    if (brace >= 0 && line.indexOf(u'}', brace) > brace)
+        return true;
+    const qsizetype bracket = line.indexOf(u'[');
+    return bracket >= 0 && line.indexOf(u']', bracket) > bracket;
 }
 
 } // namespace
@@ -161,6 +199,20 @@ QString tabToChordPro(const QString &text)
         result += lineBreak;
     }
     return result;
+}
+
+bool looksLikeChordsOverLyrics(const QString &text)
+{
+    const QStringList lines = textLines(text);
+    bool chordsOverLyrics = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (hasChordProMarkup(lines[i]))
+            return false;
+        if (i + 1 < lines.size() && isSpelledChordLine(lines[i]) && !isSpelledChordLine(lines[i + 1])
+            && isTabChordLine(lines[i], lines[i + 1]))
+            chordsOverLyrics = true;
+    }
+    return chordsOverLyrics;
 }
 
 // ---- ChordPro to tab -------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "ui/commands/ExportArea.h"
 #include "ui/commands/FindArea.h"
 #include "ui/commands/HelpArea.h"
+#include "ui/commands/ImportArea.h"
 #include "ui/commands/PrintArea.h"
 #include "ui/commands/SongFilesArea.h"
 #include "ui/commands/TransposeArea.h"
@@ -149,6 +150,7 @@ void CMelvaneDlg::createColumns()
     });
     connect(m_songList, &CSongListDlg::selectionChanged, this, &CMelvaneDlg::listSelectionChanged);
     connect(m_songList, &CSongListDlg::mainWindowCommand, this, &CMelvaneDlg::onCommand, Qt::QueuedConnection);
+    connect(m_playlists, &CPlayListDlg::mainWindowCommand, this, &CMelvaneDlg::onCommand, Qt::QueuedConnection);
     connect(m_view, &CSongViewDlg::commandRequested, this, &CMelvaneDlg::onCommand);
     m_columns->arrange(m_options.xsplitter, m_options.cx);
 
@@ -168,6 +170,7 @@ void CMelvaneDlg::createCommandAreas(QMenu *transposeMenu, QMenu *capoMenu)
     m_transpose = new CTransposeArea(*this, m_router, this);
     m_find = new CFindArea(*this, m_router, this);
     new CExportArea(*this, m_router, m_instruments, m_chords, this);
+    new CImportArea(*this, m_router, this);
     new CHelpArea(*this, m_router, this);
     new CChordArea(*this, m_router, m_instruments, m_chords, this);
     new CPrintArea(*this, m_router, m_instruments, m_chords, this);
@@ -466,6 +469,13 @@ CSong *CMelvaneDlg::shownTextSong() const
 {
     CSong *song = m_view->currentSong();
     return song && !song->isPdf() ? song : nullptr;
+}
+
+QList<CSong *> CMelvaneDlg::chosenSongs() const
+{
+    if (m_songListShown && m_leftTabs->currentIndex() == 1)
+        return m_playlists->getSelectedSongs();
+    return m_songList->getSelectedSongs();
 }
 
 bool CMelvaneDlg::isSongsPageCurrent() const

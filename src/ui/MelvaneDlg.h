@@ -80,7 +80,7 @@ public:
     CSongListDlg *songList() const override { return m_songList; }
     CSongViewDlg *songView() const override { return m_view; }
     CSongEditDlg *songEditor() const override { return m_editor; }
-    CPlayListDlg *playlistPane() const { return m_playlists; }
+    CPlayListDlg *playlistPane() const override { return m_playlists; }
     // The auto-scroll window, once F5 made it; else null.
     CAutoScrollDlg *autoScrollWindow() const { return m_viewArea->autoScrollWindow(); }
     QToolBar *toolBar() const { return m_toolBar; }
@@ -114,6 +114,7 @@ private:
     bool viewVisible() const override;
     bool editorVisible() const override;
     CSong *shownTextSong() const override;
+    QList<CSong *> chosenSongs() const override;
     void showSongsPage() override;
     void refreshSongList() override;
     QAction *commandAction(int commandId) override { return m_actions->commandAction(commandId); }

@@ -768,7 +768,8 @@ TEST_F(MelvaneDlgTest, EveryHelpItemOpensAShippedPage)
     QDesktopServices::setUrlHandler("file", &recorder, "open");
     int items = 0;
     for (QAction *item : help->actions()) {
-        if (item->isSeparator() || item == w.action(ID_ABOUT))
+        // About and the sample song open no page.
+        if (item->isSeparator() || item == w.action(ID_ABOUT) || item == w.action(ID_SAMPLE_SONG))
             continue;
         item->trigger();
         ++items;

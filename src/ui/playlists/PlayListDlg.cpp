@@ -139,6 +139,26 @@ void CPlayListDlg::fillSongList(bool keepSelection)
     applyColumnWidths();
 }
 
+QList<CSong *> CPlayListDlg::getSelectedSongs() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : m_list->selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    QList<CSong *> songs;
+    const CPlayList *playlist = currentPlaylist();
+    if (!playlist)
+        return songs;
+    for (const int row : rows) {
+        const CSong entry = playlist->getEntry(row);
+        if (entry.isNote())
+            continue;
+        if (CSong *song = m_songs.findByTitleSubtitle(entry.getTitle(), entry.getSubtitle()))
+            songs.append(song);
+    }
+    return songs;
+}
+
 int CPlayListDlg::selectedRow() const
 {
     const QModelIndexList rows = m_list->selectionModel()->selectedRows();

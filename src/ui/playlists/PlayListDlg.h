@@ -6,6 +6,7 @@
 class COptions;
 class CPlayListCommands;
 class CPlayList;
+class CSong;
 class CPlayListModel;
 class CSongs;
 class QComboBox;
@@ -31,6 +32,9 @@ public:
     CPlayList *currentPlaylist() const;
     // The first selected row, else -1.
     int selectedRow() const;
+    // The songs of the selected entries that the collection has, in row
+    // order; notes and entries whose song is gone are left out.
+    QList<CSong *> getSelectedSongs() const;
     void selectRow(int row);
 
     // Moves the selected entry to `target` (clamped), keeping it selected.
@@ -58,6 +62,8 @@ signals:
     void songSelected(int collectionIndex, int paneVisible);
     void playlistItemSelected(int entryIndex, int paneVisible);
     void setTranspose(int steps);
+    // A command the main window carries out (sending the playlist by e-mail).
+    void mainWindowCommand(int commandId);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
