@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -180,7 +181,11 @@ QString mergeChordLine(const QString &chordLine, const QString &lyricLine)
     return merged;
 }
 
-QString tabToChordPro(const QString &text)
+namespace {
+
+// Section labels become comments, chord lines (as `isChordLine` tells
+// them) merge into the lyric line below, other lines stay.
+QString mergeChordLines(const QString &text, const std::function<bool(const QString &, const QString &)> &isChordLine)
 {
     const QStringList lines = textLines(text);
     QString result;
@@ -190,7 +195,7 @@ QString tabToChordPro(const QString &text)
         QString label;
         if (isSectionLabel(line, &label)) {
             result += QStringLiteral("{c:") + label + u'}';
-        } else if (i + 1 < lines.size() && isTabChordLine(line, lines.at(i + 1))) {
+        } else if (i + 1 < lines.size() && isChordLine(line, lines.at(i + 1))) {
             result += mergeChordLine(line, lines.at(i + 1));
             ++i;
         } else {
@@ -199,6 +204,20 @@ QString tabToChordPro(const QString &text)
         result += lineBreak;
     }
     return result;
+}
+
+} // namespace
+
+QString tabToChordPro(const QString &text)
+{
+    return mergeChordLines(text, isTabChordLine);
+}
+
+QString chordSheetToChordPro(const QString &text)
+{
+    return mergeChordLines(text, [](const QString &line, const QString &next) {
+        return isSpelledChordLine(line) && !isSpelledChordLine(next) && isTabChordLine(line, next);
+    });
 }
 
 bool looksLikeChordsOverLyrics(const QString &text)

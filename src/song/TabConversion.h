@@ -40,6 +40,10 @@ QString tabToChordPro(const QString &text);
 // lyric line of capitalised words does not count.
 bool looksLikeChordsOverLyrics(const QString &text);
 
+// tabToChordPro for such text, merging only lines of spelled chords: a
+// title line like "Amazing Grace" above the author stays a line of text.
+QString chordSheetToChordPro(const QString &text);
+
 // ---- ChordPro to tab ----
 
 // A line made ready for chords-over-lyrics output: "#" remarks become

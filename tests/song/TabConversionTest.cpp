@@ -168,3 +168,12 @@ TEST(TabConversionTest, ChordsOverLyricsAreRecognisedInPastedText)
     for (const auto &c : cases)
         EXPECT_EQ(looksLikeChordsOverLyrics(c.text), c.offered) << c.what;
 }
+
+// A pasted sheet's title line of capitalised words is no chord line, though
+// the tab reader would take "Amazing" for a chord.
+TEST(TabConversionTest, PastedSheetsMergeOnlySpelledChordLines)
+{
+    const QString sheet = "Amazing Grace\nJohn Newton\n[Verse 1]\nG        G7\nAmazing grace\n";
+    EXPECT_EQ(chordSheetToChordPro(sheet),
+              "Amazing Grace\r\nJohn Newton\r\n{c:Verse 1}\r\n[G]Amazing g[G7]race\r\n");
+}

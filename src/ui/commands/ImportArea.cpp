@@ -169,7 +169,7 @@ void CImportArea::offerChordConversion(CSong &song)
         return;
     if (showMessage(loadString(stringConvertChordLines), UserPrompt::Icon::Question, UserPrompt::Buttons::YesNo)
         == UserPrompt::Answer::Yes)
-        song.convertTabToChordPro();
+        song.setText(normalizeLineEnds(chordSheetToChordPro(song.getText())));
 }
 
 // ---- import -----------------------------------------------------------------------
