@@ -27,6 +27,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -163,6 +164,13 @@ TEST_F(ImportAreaTest, NewWithEmptyTitleAndSubtitleOpensTheEditorAtTheEnd)
     CSongTextEdit *edit = window->songEditor()->textEdit();
     EXPECT_EQ(edit->toPlainText(), "{title: }\n{subtitle: }\n");
     EXPECT_EQ(edit->textCursor().position(), edit->toPlainText().size());
+
+    // The first verse typed there is saved with the title lines.
+    QTest::keyClicks(edit, "[G]La");
+    window->updateCommandStates();
+    window->onCommand(ID_FILE_SAVE);
+    settle();
+    EXPECT_EQ(readAll(options.cursongpath), "{title: }\n{subtitle: }\n[G]La");
 
     // Cancel stores nothing.
     run(ID_FILE_NEW, {newSong("Never", "", false)});
