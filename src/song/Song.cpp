@@ -78,18 +78,34 @@ QString categoryOf(const QString &path, const QString &songDirectory)
 
 // Copies through a temporary file, so an existing file of that name is only
 // replaced once the copy is complete.
-bool copyReplacing(const QString &from, const QString &to)
+bool copyReplacing(const QString &from, const QString &to, QString *error)
 {
     QFile source(from);
     QSaveFile target(to);
-    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
+    if (!source.open(QIODevice::ReadOnly)) {
+        *error = source.errorString();
         return false;
+    }
+    if (!target.open(QIODevice::WriteOnly)) {
+        *error = target.errorString();
+        return false;
+    }
     char buffer[65536];
     for (qint64 n; (n = source.read(buffer, sizeof buffer)) > 0;) {
-        if (target.write(buffer, n) != n)
+        if (target.write(buffer, n) != n) {
+            *error = target.errorString();
             return false;
+        }
     }
-    return source.atEnd() && target.commit();
+    if (!source.atEnd()) {
+        *error = source.errorString();
+        return false;
+    }
+    if (!target.commit()) {
+        *error = target.errorString();
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -219,8 +235,11 @@ void CSong::reload()
     getText();
 }
 
-bool CSong::loadFromFile(const QString &externalPath)
+bool CSong::loadFromFile(const QString &externalPath, QString *error)
 {
+    QString reason;
+    if (!error)
+        error = &reason;
     m_path.clear();
     m_text.clear();
     m_textSet = false;
@@ -233,17 +252,20 @@ bool CSong::loadFromFile(const QString &externalPath)
         const QString folder = category.isEmpty() ? m_options->sourcedir : m_options->sourcedir + u'/' + category;
         if (!isPathInsideFolder(folder, m_options->sourcedir)) {
             MV_TRACE("Category %s lies outside the song directory", qPrintable(category));
+            *error = qt_error_string(EACCES);
             return false;
         }
         const QString target = folder + u'/' + QFileInfo(externalPath).completeBaseName() + QLatin1String(".pdf");
-        if (!copyReplacing(externalPath, target))
+        if (!copyReplacing(externalPath, target, error))
             return false;
         m_path = target;
         return true;
     }
     QFile file(externalPath);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
         return false;
+    }
     QString text = readTextFile(file);
     m_lineBreak = dominantLineBreak(text);
     text = normalizeLineEnds(text);

@@ -84,8 +84,9 @@ public:
     void setLineBreak(LineBreak lineBreak) { m_lineBreak = lineBreak; }
     // Makes this song from a file outside the collection (no path yet, so
     // the caller decides where it is saved). A PDF is copied into the song
-    // directory (current category) instead and takes that path.
-    bool loadFromFile(const QString &externalPath);
+    // directory (current category) instead and takes that path. On failure
+    // `error` gets the system's reason.
+    bool loadFromFile(const QString &externalPath, QString *error = nullptr);
 
     // Writes the text to the path, naming a new file first when the song has
     // no path. Returns false when nothing or not all was written; the file

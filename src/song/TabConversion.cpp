@@ -2,7 +2,10 @@
 
 #include "platform/Trace.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -50,6 +53,42 @@ QString directiveExportText(QStringView body)
     if (body.compare(u"soc", Qt::CaseInsensitive) == 0 || body.compare(u"start_of_chorus", Qt::CaseInsensitive) == 0)
         return QStringLiteral("Chorus");
     return QString();
+}
+
+// A chord as song sheets spell it: "Am", "F#m7", "Bb/D", "Csus4", "(G)".
+bool isSpelledChord(QStringView token)
+{
+    static const QRegularExpression chord(QStringLiteral(
+        "^\\(?[A-H][#b]?(maj|min|m|M|dim|aug|sus|add|\\+|\u00b0|\u00f8)?[0-9]{0,2}"
+        "((sus|add|maj|no|b|#|\\+|-)[0-9]{1,2})*(/[A-H][#b]?)?\\)?$"));
+    return chord.match(token).hasMatch();
+}
+
+// A line of spelled chords (and bars) only, with at least one chord.
+bool isSpelledChordLine(const QString &line)
+{
+    bool hasChord = false;
+    for (const QStringView token : blankSeparatedTokens(line)) {
+        if (token == u"|")
+            continue;
+        if (!isSpelledChord(token))
+            return false;
+        hasChord = true;
+    }
+    return hasChord;
+}
+
+// "{...}" or "[...]" within the line, other than a section label "[Chorus]".
+bool hasChordProMarkup(const QString &line)
+{
+    QString label;
+    if (isSectionLabel(line, &label))
+        return false;
+    const qsizetype brace = line.indexOf(u'{');
+    if (brace >= 0 && line.indexOf(u'}', brace) > brace)
+        return true;
+    const qsizetype bracket = line.indexOf(u'[');
+    return bracket >= 0 && line.indexOf(u']', bracket) > bracket;
 }
 
 } // namespace
@@ -142,7 +181,11 @@ QString mergeChordLine(const QString &chordLine, const QString &lyricLine)
     return merged;
 }
 
-QString tabToChordPro(const QString &text)
+namespace {
+
+// Section labels become comments, chord lines (as `isChordLine` tells
+// them) merge into the lyric line below, other lines stay.
+QString mergeChordLines(const QString &text, const std::function<bool(const QString &, const QString &)> &isChordLine)
 {
     const QStringList lines = textLines(text);
     QString result;
@@ -152,7 +195,7 @@ QString tabToChordPro(const QString &text)
         QString label;
         if (isSectionLabel(line, &label)) {
             result += QStringLiteral("{c:") + label + u'}';
-        } else if (i + 1 < lines.size() && isTabChordLine(line, lines.at(i + 1))) {
+        } else if (i + 1 < lines.size() && isChordLine(line, lines.at(i + 1))) {
             result += mergeChordLine(line, lines.at(i + 1));
             ++i;
         } else {
@@ -161,6 +204,34 @@ QString tabToChordPro(const QString &text)
         result += lineBreak;
     }
     return result;
+}
+
+} // namespace
+
+QString tabToChordPro(const QString &text)
+{
+    return mergeChordLines(text, isTabChordLine);
+}
+
+QString chordSheetToChordPro(const QString &text)
+{
+    return mergeChordLines(text, [](const QString &line, const QString &next) {
+        return isSpelledChordLine(line) && !isSpelledChordLine(next) && isTabChordLine(line, next);
+    });
+}
+
+bool looksLikeChordsOverLyrics(const QString &text)
+{
+    const QStringList lines = textLines(text);
+    bool chordsOverLyrics = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (hasChordProMarkup(lines[i]))
+            return false;
+        if (i + 1 < lines.size() && isSpelledChordLine(lines[i]) && !isSpelledChordLine(lines[i + 1])
+            && isTabChordLine(lines[i], lines[i + 1]))
+            chordsOverLyrics = true;
+    }
+    return chordsOverLyrics;
 }
 
 // ---- ChordPro to tab -------------------------------------------------------

@@ -34,6 +34,16 @@ QString mergeChordLine(const QString &chordLine, const QString &lyricLine);
 // ends in CR LF.
 QString tabToChordPro(const QString &text);
 
+// Text as song web sites show it: no bracket chords and no directives, but
+// at least one line of chord names above a line of lyrics. The chords must
+// be spelled as chords (root, accidental, a known suffix, a bass), so that a
+// lyric line of capitalised words does not count.
+bool looksLikeChordsOverLyrics(const QString &text);
+
+// tabToChordPro for such text, merging only lines of spelled chords: a
+// title line like "Amazing Grace" above the author stays a line of text.
+QString chordSheetToChordPro(const QString &text);
+
 // ---- ChordPro to tab ----
 
 // A line made ready for chords-over-lyrics output: "#" remarks become

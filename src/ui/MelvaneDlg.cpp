@@ -22,6 +22,7 @@
 #include "ui/commands/ExportArea.h"
 #include "ui/commands/FindArea.h"
 #include "ui/commands/HelpArea.h"
+#include "ui/commands/ImportArea.h"
 #include "ui/commands/OptionsArea.h"
 #include "ui/commands/PlayerArea.h"
 #include "ui/commands/PlaylistArea.h"
@@ -159,6 +160,7 @@ void CMelvaneDlg::createCommandAreas(QMenu *transposeMenu, QMenu *capoMenu)
     m_transpose = new CTransposeArea(*this, m_router, this);
     m_find = new CFindArea(*this, m_router, this);
     auto *exportArea = new CExportArea(*this, m_router, m_instruments, m_chords, this);
+    new CImportArea(*this, m_router, this);
     new CHelpArea(*this, m_router, this);
     m_chordArea = new CChordArea(*this, m_router, m_instruments, m_chords, this);
     exportArea->setFingeringSteps([chordArea = m_chordArea](const CSong *song) { return chordArea->fingeringSteps(song); });
@@ -464,6 +466,13 @@ CSong *CMelvaneDlg::shownTextSong() const
 {
     CSong *song = m_view->currentSong();
     return song && !song->isPdf() ? song : nullptr;
+}
+
+QList<CSong *> CMelvaneDlg::chosenSongs() const
+{
+    if (m_songListShown && m_leftTabs->currentIndex() == 1)
+        return m_playlists->getSelectedSongs();
+    return m_songList->getSelectedSongs();
 }
 
 bool CMelvaneDlg::isSongsPageCurrent() const

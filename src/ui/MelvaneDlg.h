@@ -122,6 +122,7 @@ private:
     bool viewVisible() const override;
     bool editorVisible() const override;
     CSong *shownTextSong() const override;
+    QList<CSong *> chosenSongs() const override;
     void showSongsPage() override;
     void showPlaylistsPage() override;
     void showSong(int collectionIndex, int focusTarget) override { onSongSelected(collectionIndex, focusTarget); }

@@ -142,6 +142,7 @@ std::unique_ptr<QMenu> CSongListCommands::createContextMenu()
     tags->setEnabled(!song->isPdf());
 
     menu->addSeparator();
+    addCommand(menu.get(), QStringLiteral("&E-mail..."), EmailCommand);
     addCommand(menu.get(), QStringLiteral("De&lete...\tDel"), DeleteCommand);
     addCommand(menu.get(), QStringLiteral("&Properties..."), PropertiesCommand);
     return menu;

@@ -138,6 +138,12 @@ void drawIcon(QPainter &p, int id, qreal w, qreal h)
         p.drawRect(QRectF(w * 0.25, h * 0.1, w * 0.5, h * 0.3));
         p.drawRect(QRectF(w * 0.22, h * 0.55, w * 0.56, h * 0.35));
         break;
+    case ID_FILE_NEW:
+        // A blank page with a star of new ink in its corner.
+        drawPage(p, QRectF(w * 0.12, h * 0.05, w * 0.6, h * 0.88));
+        p.setBrush(accent);
+        p.drawEllipse(QPointF(w * 0.72, h * 0.28), w * 0.2, h * 0.2);
+        break;
     case ID_EDIT_CUT:
         // Scissors: two blades crossing above two rings.
         p.drawLine(QPointF(w * 0.3, h * 0.05), QPointF(w * 0.62, h * 0.62));

@@ -145,3 +145,35 @@ TEST_F(TabImportTest, TabFilesAreConvertedOnImportOnly)
     EXPECT_EQ(edited.getText(), "[G]Hello [C]World\r\n");
     EXPECT_EQ(edited.getTitle(), "[G]Hello [C]World");
 }
+
+// Text copied from a song web site is offered for conversion; text that is
+// ChordPro already, or prose whose capitalised words look like chord names
+// to the tab reader, is not.
+TEST(TabConversionTest, ChordsOverLyricsAreRecognisedInPastedText)
+{
+    const struct {
+        const char *what;
+        QString text;
+        bool offered;
+    } cases[] = {
+        {"chord lines over lyrics", "[Verse 1]\nAm      F\nHello my old friend\nC    G\nhow are you\n", true},
+        {"slash and seventh chords", "  G/B  Cmaj7  D7sus4\nwalking down the road\n", true},
+        {"bracket chords", "[Am]Hello my [F]friend\nC    G\nhow are you\n", false},
+        {"a directive", "{title: Hello}\nAm      F\nHello my old friend\n", false},
+        {"capitalised prose", "Because He\nGave everything away\n", false},
+        {"chord line without lyrics", "Am F C G\n\n", false},
+        {"lyrics only", "Hello my old friend\nhow are you\n", false},
+        {"empty", "", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(looksLikeChordsOverLyrics(c.text), c.offered) << c.what;
+}
+
+// A pasted sheet's title line of capitalised words is no chord line, though
+// the tab reader would take "Amazing" for a chord.
+TEST(TabConversionTest, PastedSheetsMergeOnlySpelledChordLines)
+{
+    const QString sheet = "Amazing Grace\nJohn Newton\n[Verse 1]\nG        G7\nAmazing grace\n";
+    EXPECT_EQ(chordSheetToChordPro(sheet),
+              "Amazing Grace\r\nJohn Newton\r\n{c:Verse 1}\r\n[G]Amazing g[G7]race\r\n");
+}

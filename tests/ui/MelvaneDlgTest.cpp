@@ -469,8 +469,9 @@ TEST_F(MelvaneDlgTest, EveryHelpItemOpensAShippedPage)
     QDesktopServices::setUrlHandler("file", &recorder, "open");
     int items = 0;
     for (QAction *item : help->actions()) {
-        // About and Check for Update show messages, not pages.
-        if (item->isSeparator() || item == w.action(ID_ABOUT) || item == w.action(ID_CHECK_UPDATE))
+        // About, Check for Update and the sample song open no page.
+        if (item->isSeparator() || item == w.action(ID_ABOUT) || item == w.action(ID_CHECK_UPDATE)
+            || item == w.action(ID_SAMPLE_SONG))
             continue;
         item->trigger();
         ++items;

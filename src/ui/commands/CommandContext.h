@@ -38,6 +38,10 @@ public:
     virtual bool editorVisible() const = 0;
     // The view's song when it shows one that is not a PDF, else null.
     virtual CSong *shownTextSong() const = 0;
+    // The songs a command on "the chosen songs" works on: the playlist's
+    // selected entries while the Playlists page shows, else the song list's
+    // selected songs.
+    virtual QList<CSong *> chosenSongs() const = 0;
 
     // The left column shows, on its Songs page.
     virtual void showSongsPage() = 0;

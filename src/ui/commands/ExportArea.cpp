@@ -2,6 +2,7 @@
 
 #include "CommandIds.h"
 #include "platform/StringTable.h"
+#include "platform/Trace.h"
 #include "platform/UserPrompt.h"
 #include "render/HTMLSongWriter.h"
 #include "render/HtmlChordPictures.h"
@@ -9,6 +10,7 @@
 #include "settings/Options.h"
 #include "song/Song.h"
 #include "ui/CommandRouter.h"
+#include "ui/FileDialogFilters.h"
 #include "ui/SongListDlg.h"
 #include "ui/SongViewDlg.h"
 #include "ui/commands/CommandContext.h"
@@ -16,11 +18,13 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QSet>
 #include <QUrl>
 
 namespace {
 
+constexpr int stringCantWriteFile = 2;
 constexpr int stringSongExported = 169;
 constexpr int stringSongsExported = 170;
 
@@ -33,7 +37,54 @@ CExportArea::CExportArea(CCommandContext &context, CCommandRouter &router, CInst
     , m_instruments(instruments)
     , m_chords(chords)
 {
+    router.add(ID_EXPORT, {.run = [this](int) { exportSongs(); },
+                           .enabled = [this](int) { return m_context.shownTextSong() != nullptr; }});
     router.add(ID_EXPORT_HTML, {.run = [this](int) { exportHtml(); }});
+}
+
+void CExportArea::exportSongs()
+{
+    for (CSong *song : m_context.chosenSongs()) {
+        if (song->isPdf())
+            continue;
+        const QString path = askExportPath(*song);
+        if (path.isEmpty())
+            continue;
+        QString error;
+        if (!song->exportTo(path, &error)) {
+            // The songs after it would most likely fail the same way.
+            showMessage(formatMessage(loadString(stringCantWriteFile), {path, error}), UserPrompt::Icon::Error);
+            return;
+        }
+    }
+}
+
+QString CExportArea::askExportPath(const CSong &song)
+{
+    COptions &options = m_context.options();
+    const QStringList filters = fileDialogFilters(QStringLiteral("Tab Files(*.tab)|*.tab|Text Files(*.txt)|*.txt||"));
+    QFileDialog dialog(m_context.mainWindow(), tr("Export"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(filters);
+    const QString chosenFilter = filters.value(options.lastexportfilterindex - 1, filters.first());
+    dialog.selectNameFilter(chosenFilter);
+    // The dialog adds the filter's extension to a name typed without one,
+    // before it asks whether to replace an existing file.
+    const auto followFilter = [&dialog](const QString &filter) { dialog.setDefaultSuffix(filterExtension(filter).mid(1)); };
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
+    followFilter(chosenFilter);
+    if (!options.exportdir.isEmpty())
+        dialog.setDirectory(options.exportdir);
+    dialog.selectFile(song.makeFileName(false));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    const QString filter = dialog.selectedNameFilter();
+    options.lastexportfilterindex = int(filters.indexOf(filter)) + 1;
+    MV_TRACE("Filter index: %d, Filter %s", options.lastexportfilterindex, qPrintable(filter));
+    QString path = dialog.selectedFiles().first();
+    if (QFileInfo(path).suffix().isEmpty())
+        path += filterExtension(filter);
+    return path;
 }
 
 void CExportArea::exportHtml()
@@ -44,7 +95,7 @@ void CExportArea::exportHtml()
     if (folder.isEmpty())
         return;
     options.exportdir = folder;
-    const QList<CSong *> chosen = m_context.songList()->getSelectedSongs();
+    const QList<CSong *> chosen = m_context.chosenSongs();
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString lastPage;

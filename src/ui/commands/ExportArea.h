@@ -12,8 +12,10 @@ class CCommandRouter;
 class CInstruments;
 class CSong;
 
-// Exporting songs for others: Export HTML writes the chosen songs as web
-// pages with chord pictures into a folder and offers to open a single one.
+// Exporting songs for others: Export writes each chosen song as a chords
+// over lyrics (".tab") or lyrics only (".txt") file under a name the user
+// picks; Export HTML writes the chosen songs as web pages with chord
+// pictures into a folder and offers to open a single one.
 class CExportArea : public QObject
 {
     Q_OBJECT
@@ -29,6 +31,9 @@ public:
     void setFingeringSteps(FingeringSteps steps) { m_fingeringSteps = std::move(steps); }
 
 private:
+    void exportSongs();
+    // Asks where `song` goes; an empty path when the user cancels.
+    QString askExportPath(const CSong &song);
     void exportHtml();
     // Writes the songs into `folder`; returns how many pages were written
     // and, in `lastPage`, the path of the last one.

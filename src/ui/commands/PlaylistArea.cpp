@@ -29,6 +29,8 @@ CPlaylistArea::CPlaylistArea(CCommandContext &context, CCommandRouter &router, Q
     // After the entry's song is shown: it arrives untransposed.
     connect(m_pane, &CPlayListDlg::setTranspose, this,
             [this](int steps) { m_context.setTranspose(steps); }, Qt::QueuedConnection);
+    connect(m_pane, &CPlayListDlg::mainWindowCommand, this, [this](int id) { m_context.onCommand(id); },
+            Qt::QueuedConnection);
     connect(m_pane, &CPlayListDlg::playlistItemSelected, this, &CPlaylistArea::showNote, Qt::QueuedConnection);
     connect(m_context.songEditor(), &CSongEditDlg::saveFinished, this, &CPlaylistArea::noteSaved);
 }

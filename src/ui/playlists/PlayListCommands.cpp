@@ -35,7 +35,7 @@ const int menuItems[] = {
     ID_PLAYLIST_DUPLICATE_SONG, subMenus, 0, ID_PLAYLIST_REMOVE, 0,
     ID_PLAYLIST_NEW, ID_PLAYLIST_DUPLICATE, ID_PLAYLIST_RENAME, ID_PLAYLIST_ADD_NOTE, 0,
     ID_PLAYLIST_SORT_TITLE, ID_PLAYLIST_SORT_SUBTITLE, ID_PLAYLIST_SORT_KEY, ID_PLAYLIST_UNDO_SORT, 0,
-    ID_PLAYLIST_DELETE, ID_PLAYLIST_EXPLORE,
+    ID_EMAIL_PLAYLIST, 0, ID_PLAYLIST_DELETE, ID_PLAYLIST_EXPLORE,
 };
 
 } // namespace
@@ -178,6 +178,7 @@ bool CPlayListCommands::run(int commandId)
     case ID_PLAYLIST_DELETE: deletePlaylist(); break;
     case ID_PLAYLIST_EXPLORE: explore(playlist->getPath()); break;
     case newTagCommand: promptNewTag(); break;
+    case ID_EMAIL_PLAYLIST: emit m_pane.mainWindowCommand(commandId); break;
     default: return false;
     }
     return true;

@@ -92,6 +92,8 @@ signals:
     void songSelected(int collectionIndex, int paneVisible);
     void playlistItemSelected(int entryIndex, int paneVisible);
     void setTranspose(int steps);
+    // A command the main window carries out (sending the playlist by e-mail).
+    void mainWindowCommand(int commandId);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
