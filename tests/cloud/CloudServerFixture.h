@@ -1,0 +1,55 @@
+#pragma once
+
+#include "cloud/MVCloud.h"
+#include "cloud/RefreshTokenStore.h"
+#include "support/TestHome.h"
+
+#include <memory>
+#include <thread>
+
+class CCloudServer;
+class CLocalStorage;
+
+// The real Melvane Cloud server on a loopback HTTPS port, with a
+// certificate of its own that the clients trust as their extra CA file, and
+// one signed-in user. Each test gets a fresh server, home and settings.
+class CloudServerTest : public HomeTest
+{
+protected:
+    CloudServerTest();
+    ~CloudServerTest() override;
+    void SetUp() override;
+    void TearDown() override;
+
+    // A client whose song folder is `folder` below the home ("" for "songs").
+    MVCloud &client(const QString &folder = QString());
+    QString songs(const QString &folder = QString()) const;
+    // Writes a file below the home with the given modification time.
+    QString put(const QString &relativePath, const QByteArray &bytes, qint32 modified);
+    // A full synchronisation of a song folder; its summary lands in `lastSummary`.
+    bool syncFolder(const QString &folder = QString());
+    // The cloud's listing of a folder, as the client reads it.
+    SyncFileMap cloudFiles(const QString &folder = QString());
+    // The trace written since the test began.
+    QString trace() const;
+    // Accepts the terms for the user, as the server's page would.
+    void acceptTermsOnServer();
+    QString signInCode();
+
+    QString baseUrl;
+    QString caFile;
+    qint64 userId = 0;
+    CSettingsTokenStore tokens;
+    struct SummaryCopy {
+        QStringList uploaded, downloaded, deletedLocally, deletedRemotely, conflictCopies;
+    } lastSummary;
+
+private:
+    std::unique_ptr<CLocalStorage> m_storage;
+    std::unique_ptr<CCloudServer> m_server;
+    std::thread m_thread;
+    std::map<QString, std::unique_ptr<MVCloud>> m_clients;
+};
+
+// Seconds since 1970 of a fixed past day, so times compare exactly.
+constexpr qint32 dayOne = 1700000000;
