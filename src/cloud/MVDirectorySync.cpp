@@ -1,5 +1,6 @@
 #include "cloud/MVDirectorySync.h"
 
+#include "cloud/HttpRequest.h"
 #include "cloud/MVCloud.h"
 #include "formats/SyncState.h"
 #include "platform/StringTable.h"
@@ -146,8 +147,10 @@ bool MVDirectorySync::sync()
         else
             MV_TRACE("Sync %s done", qUtf8Printable(m_directory));
     }
-    if (outermost)
+    if (outermost) {
         endFullSync();
+        CHttpRequest::closeConnections(); // no idle socket held on the service
+    }
     return synced;
 }
 

@@ -1,5 +1,6 @@
 #include "cloud/CloudServerFixture.h"
 
+#include "cloud/HttpRequest.h"
 #include "cloud/MVDirectorySync.h"
 #include "platform/Trace.h"
 #include "server/CloudCrypto.h"
@@ -26,7 +27,7 @@ void CloudServerTest::SetUp()
     CCloudUser user;
     user.name = "Ann Player";
     user.email = "ann@example.org";
-    user.passwordHash = cloudcrypto::hashPassword("secret");
+    user.passwordHash = "unused"; // the tests sign in with codes; a real hash costs a second
     user.termsAccepted = true;
     ASSERT_TRUE(m_storage->addUser(&user));
     userId = user.id;
@@ -37,6 +38,7 @@ void CloudServerTest::SetUp()
     m_thread = std::thread([this] { m_server->run(); });
     m_server->waitUntilRunning();
     baseUrl = QStringLiteral("https://127.0.0.1:%1/melvane/cloud").arg(m_server->port());
+    QDir().mkpath(home.documents());
     setTraceForcedOn(true);
     QFile::remove(traceFilePath());
     ASSERT_TRUE(client().signInWithCode(signInCode()));
@@ -46,6 +48,7 @@ void CloudServerTest::TearDown()
 {
     setTraceForcedOn(false);
     m_clients.clear();
+    CHttpRequest::closeConnections();
     if (m_server)
         m_server->stop();
     if (m_thread.joinable())

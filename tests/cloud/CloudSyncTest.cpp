@@ -211,7 +211,10 @@ TEST_F(CloudServerTest, CancelDuringTheRootsFilesSavesWhatWasDecidedAndSkipsFold
     ASSERT_TRUE(sync.sync()) << "a cancelled synchronisation still ran";
     EXPECT_EQ(stateOf(songs()).size(), 2u);
     EXPECT_EQ(cloudFiles().size(), 2u);
-    EXPECT_EQ(cloudFiles(QStringLiteral("Rock")).size(), 0u);
+    SyncFileMap files;
+    QStringList folders;
+    client().listFiles(client().refreshIdToken(), QString(), &files, &folders);
+    EXPECT_TRUE(folders.isEmpty()) << "no sub-folder was started";
     EXPECT_TRUE(trace().contains(QStringLiteral("Sync cancelled")));
 }
 

@@ -1,5 +1,7 @@
 #include "cloud/FakeCloud.h"
 
+#include "cloud/HttpRequest.h"
+
 #include <httplib.h>
 
 CFakeCloud::CFakeCloud(Handler handler) : m_handler(std::move(handler)), m_server(std::make_unique<httplib::Server>())
@@ -25,6 +27,7 @@ CFakeCloud::CFakeCloud(Handler handler) : m_handler(std::move(handler)), m_serve
 
 CFakeCloud::~CFakeCloud()
 {
+    CHttpRequest::closeConnections();
     m_server->stop();
     m_thread.join();
 }

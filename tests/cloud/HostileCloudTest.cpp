@@ -24,6 +24,7 @@ protected:
         songs = home.filePath(QStringLiteral("songs"));
         QDir().mkpath(songs);
         tokens.store(QStringLiteral("refresh"));
+        QDir().mkpath(home.documents());
         setTraceForcedOn(true);
         QFile::remove(traceFilePath());
     }
