@@ -7,7 +7,9 @@
 
 #include <httplib.h>
 #include <json/json.h>
+#include <openssl/ssl.h>
 
+#include <chrono>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
@@ -21,8 +23,6 @@ const std::string winlogonPath = basePath + "/winlogon";
 // What a 412 answer carries: the terms page below the product's web site
 // folder "melvane/", which this server also answers.
 const char termsPagePath[] = "cloud/terms";
-const char codeGrant[] = "code";
-const char refreshGrant[] = "refresh";
 // Bodies other than file uploads are small JSON objects or sign-in forms.
 constexpr std::size_t maxSmallBody = 64 * 1024;
 constexpr std::size_t blobChunk = 64 * 1024;
@@ -95,16 +95,46 @@ bool isSafeHost(const std::string &host)
         && host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:[]") == std::string::npos;
 }
 
-Json::Value listingEntry(const CCloudEntry &entry)
+// A JSON string; names are checked UTF-8, so bytes above 0x7f pass as they are.
+void appendJsonString(std::string &out, const std::string &text)
 {
-    Json::Value value(Json::objectValue);
-    value["name"] = entry.name;
-    value["isDir"] = entry.isDir;
-    value["mode"] = entry.trashed ? "trashed" : "";
-    value["size"] = Json::Int64(entry.size);
-    value["modified"] = Json::Int64(entry.modified);
-    value["etag"] = entry.etag.empty() ? std::string() : '"' + entry.etag + '"';
-    return value;
+    static const char digits[] = "0123456789abcdef";
+    out += '"';
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20) {
+            out += "\\u00";
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        } else {
+            out += char(c);
+        }
+    }
+    out += '"';
+}
+
+// Written directly: building JsonCpp values for a folder of 5,000 songs
+// took longer than everything else of the request together.
+std::string listingJson(const std::vector<CCloudEntry> &entries)
+{
+    std::string out = "[";
+    for (const CCloudEntry &entry : entries) {
+        if (out.size() > 1)
+            out += ',';
+        out += "{\"name\":";
+        appendJsonString(out, entry.name);
+        out += entry.isDir ? ",\"isDir\":true" : ",\"isDir\":false";
+        out += entry.trashed ? ",\"mode\":\"trashed\"" : ",\"mode\":\"\"";
+        out += ",\"size\":" + std::to_string(entry.size);
+        out += ",\"modified\":" + std::to_string(entry.modified);
+        out += ",\"etag\":";
+        appendJsonString(out, entry.etag.empty() ? std::string() : '"' + entry.etag + '"');
+        out += '}';
+    }
+    out += ']';
+    return out;
 }
 
 } // namespace
@@ -126,14 +156,21 @@ bool CCloudServer::bind(const std::string &host, int port, const std::string &ce
                         std::string *error)
 {
     m_tls = !certPath.empty();
-    if (m_tls)
-        m_http = std::make_unique<httplib::SSLServer>(certPath.c_str(), keyPath.c_str());
-    else
+    if (m_tls) {
+        auto tls = std::make_unique<httplib::SSLServer>(certPath.c_str(), keyPath.c_str());
+        if (tls->is_valid())
+            SSL_CTX_set_min_proto_version(tls->ssl_context(), TLS1_2_VERSION);
+        m_http = std::move(tls);
+    } else {
         m_http = std::make_unique<httplib::Server>();
+    }
     if (!m_http->is_valid()) {
         *error = "cannot use the certificate " + certPath + " with the key " + keyPath;
         return false;
     }
+    // A kept-alive connection holds its thread until it closes, so a few
+    // idle clients must not leave the others waiting.
+    m_http->new_task_queue = [] { return new httplib::ThreadPool(32); };
     addRoutes();
     m_port = port == 0 ? m_http->bind_to_any_port(host) : (m_http->bind_to_port(host, port) ? port : -1);
     if (m_port <= 0) {
@@ -154,10 +191,15 @@ void CCloudServer::stop()
         m_http->stop();
 }
 
-void CCloudServer::waitUntilRunning() const
+bool CCloudServer::waitUntilRunning() const
 {
-    while (m_http && !m_http->is_running())
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_http && !m_http->is_running()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return m_http != nullptr;
 }
 
 std::int64_t CCloudServer::now() const
@@ -168,6 +210,9 @@ std::int64_t CCloudServer::now() const
 void CCloudServer::addRoutes()
 {
     httplib::Server &http = *m_http;
+    // Answers are small and come in two writes (head, body): without this,
+    // Nagle's algorithm and delayed acknowledgements add 40 ms to each.
+    http.set_tcp_nodelay(true);
     http.set_keep_alive_max_count(1000);
     http.set_payload_max_length(std::size_t(m_options.maxFileSize) + 1);
     // Only a pre-signed upload may carry a large body; anything else is
@@ -293,8 +338,14 @@ void CCloudServer::signIn(const httplib::Request &request, httplib::Response &re
     // An unknown name costs as much time as a wrong password, so the answer
     // time does not tell which names exist.
     static const std::string dummyHash = cloudcrypto::hashPassword("no such user");
-    const bool passwordOk = cloudcrypto::verifyPassword(request.get_param_value("password"),
-                                                        user ? user->passwordHash : dummyHash);
+    bool passwordOk;
+    {
+        // The slow hash on every core at once would stall everybody's sync:
+        // a flood of sign-in attempts waits its turn here instead.
+        std::lock_guard turn(m_passwordCheckTurn);
+        passwordOk = cloudcrypto::verifyPassword(request.get_param_value("password"),
+                                                 user ? user->passwordHash : dummyHash);
+    }
     if (!user || !passwordOk) {
         sendHtml(response, 401, signinpages::loginPage(basePath + "/oauth/login", redirectUri, name,
                                                        "The user name or the password is wrong."));
@@ -302,8 +353,8 @@ void CCloudServer::signIn(const httplib::Request &request, httplib::Response &re
     }
     const std::string code = cloudcrypto::randomHex(24);
     if (code.empty()
-        || !m_storage.addGrant(codeGrant, cloudcrypto::toHex(cloudcrypto::sha256(code)), user->id,
-                               now() + m_options.codeLifetime)) {
+        || !m_storage.addGrant(codeGrantKind, cloudcrypto::grantHash(code), user->id,
+                               now() + m_options.codeLifetime, now())) {
         sendHtml(response, 500, signinpages::messagePage("Melvane Cloud", "Signing in failed; please try again."));
         return;
     }
@@ -318,15 +369,15 @@ void CCloudServer::exchangeCode(const httplib::Request &request, httplib::Respon
         sendError(response, 400, "invalid_request");
         return;
     }
-    const std::string hash = cloudcrypto::toHex(cloudcrypto::sha256(body["code"].asString()));
-    const std::optional<std::int64_t> userId = m_storage.grantUser(codeGrant, hash, now(), true);
+    const std::string hash = cloudcrypto::grantHash(body["code"].asString());
+    const std::optional<std::int64_t> userId = m_storage.grantUser(codeGrantKind, hash, now(), true);
     if (!userId) {
         sendError(response, 400, "invalid_grant");
         return;
     }
     const std::string refreshToken = cloudcrypto::randomHex(32);
     if (refreshToken.empty()
-        || !m_storage.addGrant(refreshGrant, cloudcrypto::toHex(cloudcrypto::sha256(refreshToken)), *userId, 0)) {
+        || !m_storage.addGrant(refreshGrantKind, cloudcrypto::grantHash(refreshToken), *userId, 0, now())) {
         sendError(response, 500, "server_error");
         return;
     }
@@ -343,8 +394,8 @@ void CCloudServer::refreshToken(const httplib::Request &request, httplib::Respon
         sendError(response, 400, "invalid_request");
         return;
     }
-    const std::string hash = cloudcrypto::toHex(cloudcrypto::sha256(body["token"].asString()));
-    const std::optional<std::int64_t> userId = m_storage.grantUser(refreshGrant, hash, now(), false);
+    const std::string hash = cloudcrypto::grantHash(body["token"].asString());
+    const std::optional<std::int64_t> userId = m_storage.grantUser(refreshGrantKind, hash, now(), false);
     const std::optional<CCloudUser> user = userId ? m_storage.userById(*userId) : std::nullopt;
     if (!user) {
         sendError(response, 401, "invalid_grant");
@@ -372,10 +423,8 @@ void CCloudServer::listFiles(const httplib::Request &request, httplib::Response 
         sendError(response, 404, "no such folder");
         return;
     }
-    Json::Value listing(Json::arrayValue);
-    for (const CCloudEntry &entry : *entries)
-        listing.append(listingEntry(entry));
-    sendJson(response, 200, listing);
+    response.status = 200;
+    response.set_content(listingJson(*entries), "application/json");
 }
 
 void CCloudServer::fileDownloadUrl(const httplib::Request &request, httplib::Response &response)
