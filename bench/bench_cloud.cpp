@@ -1,13 +1,11 @@
 #include "BenchMain.h"
+#include "TestCloudServer.h"
 
 #include "cloud/HttpRequest.h"
 #include "cloud/MVCloud.h"
 #include "cloud/MVDirectorySync.h"
 #include "cloud/RefreshTokenStore.h"
-#include "server/CloudCrypto.h"
-#include "server/CloudServer.h"
-#include "server/LocalStorage.h"
-#include "server/ServerCertificate.h"
+#include "server/CloudStorage.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -16,8 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-#include <thread>
 
 namespace {
 
@@ -30,44 +26,22 @@ std::string fileMd5Of(const QByteArray &bytes)
 // for the whole program.
 struct LocalService {
     QTemporaryDir dir;
-    std::unique_ptr<CLocalStorage> storage;
-    std::unique_ptr<CCloudServer> server;
-    std::thread thread;
+    std::unique_ptr<CTestCloudServer> server = std::make_unique<CTestCloudServer>();
     CSettingsTokenStore tokens;
-    std::unique_ptr<MVCloud> cloud;
+    std::unique_ptr<MVCloud> cloud = std::make_unique<MVCloud>(tokens);
     std::int64_t userId = 0;
+    CCloudStorage &storage() { return server->storage(); }
 
     LocalService()
     {
-        const std::string data = dir.filePath(QStringLiteral("server")).toStdString();
-        QDir().mkpath(QString::fromStdString(data));
-        const std::string cert = data + "/cert.pem", key = data + "/key.pem";
-        std::string error;
-        servercertificate::makeSelfSigned(cert, key, {"127.0.0.1"}, &error);
-        storage = CLocalStorage::open(data, &error);
-        CCloudUser user;
-        user.name = "bench";
-        user.email = "bench@example.org";
-        user.passwordHash = "unused";
-        user.termsAccepted = true;
-        storage->addUser(&user);
+        const CCloudUser user = server->addUser("bench", "bench-password");
         userId = user.id;
-        CCloudServerOptions options;
-        options.dataFolder = data;
-        server = std::make_unique<CCloudServer>(*storage, options);
-        server->bind("127.0.0.1", 0, cert, key, &error);
-        thread = std::thread([this] { server->run(); });
-        server->waitUntilRunning();
-        const std::string code = cloudcrypto::randomHex(16);
-        storage->addGrant("code", cloudcrypto::toHex(cloudcrypto::sha256(code)), user.id, std::time(nullptr) + 300);
-        cloud = std::make_unique<MVCloud>(tokens);
-        cloud->setBaseUrl(QStringLiteral("https://127.0.0.1:%1/melvane/cloud").arg(server->port()));
-        cloud->setExtraCaFile(QString::fromStdString(cert));
-        cloud->signInWithCode(QString::fromStdString(code));
+        tokens.store(QString::fromStdString(server->refreshTokenFor(user)));
+        cloud->setBaseUrl(QString::fromStdString(server->baseUrl()));
+        cloud->setExtraCaFile(QString::fromStdString(server->caFile()));
         atBenchmarksEnd([this] {
             CHttpRequest::closeConnections();
-            server->stop();
-            thread.join();
+            server.reset();
         });
     }
 };
@@ -89,7 +63,7 @@ void BM_SyncOfFiveThousandUnchangedFiles(benchmark::State &state)
     // The cloud side is filled through the storage: 5,000 uploads would
     // time the uploads, not the synchronisation.
     const QByteArray content("{title: Song}\n[C]Words\n");
-    auto blob = local.storage->newBlob(local.userId);
+    auto blob = local.storage().newBlob(local.userId);
     blob->write(content.constData(), std::size_t(content.size()));
     blob->finish();
     const std::string etag = fileMd5Of(content);
@@ -106,7 +80,7 @@ void BM_SyncOfFiveThousandUnchangedFiles(benchmark::State &state)
         entry.modified = 1700000000;
         entry.etag = etag;
         entry.blobKey = blob->blobKey();
-        local.storage->commitFile(local.userId, std::string(), entry);
+        local.storage().commitFile(local.userId, std::string(), entry);
     }
     local.cloud->setSongDirectory(songs);
     {

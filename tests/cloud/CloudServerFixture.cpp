@@ -4,75 +4,55 @@
 #include "cloud/MVDirectorySync.h"
 #include "platform/Trace.h"
 #include "server/CloudCrypto.h"
-#include "server/CloudServer.h"
-#include "server/LocalStorage.h"
-#include "server/ServerCertificate.h"
+#include "server/CloudStorage.h"
+#include "server/TestCloudServer.h"
 
 #include <QDir>
 #include <QFile>
 
-CloudServerTest::CloudServerTest() = default;
-CloudServerTest::~CloudServerTest() = default;
+RealCloudTest::RealCloudTest() = default;
+RealCloudTest::~RealCloudTest() = default;
 
-void CloudServerTest::SetUp()
+void RealCloudTest::SetUp()
 {
-    const std::string data = home.filePath(QStringLiteral("server")).toStdString();
-    QDir().mkpath(QString::fromStdString(data));
-    std::string error;
-    caFile = home.filePath(QStringLiteral("server/cert.pem"));
-    const std::string key = home.filePath(QStringLiteral("server/key.pem")).toStdString();
-    ASSERT_TRUE(servercertificate::makeSelfSigned(caFile.toStdString(), key, {"127.0.0.1", "localhost"}, &error)) << error;
-    m_storage = CLocalStorage::open(data, &error);
-    ASSERT_TRUE(m_storage) << error;
-    CCloudUser user;
-    user.name = "Ann Player";
-    user.email = "ann@example.org";
-    user.passwordHash = "unused"; // the tests sign in with codes; a real hash costs a second
-    user.termsAccepted = true;
-    ASSERT_TRUE(m_storage->addUser(&user));
-    userId = user.id;
-    CCloudServerOptions options;
-    options.dataFolder = data;
-    m_server = std::make_unique<CCloudServer>(*m_storage, options);
-    ASSERT_TRUE(m_server->bind("127.0.0.1", 0, caFile.toStdString(), key, &error)) << error;
-    m_thread = std::thread([this] { m_server->run(); });
-    m_server->waitUntilRunning();
-    baseUrl = QStringLiteral("https://127.0.0.1:%1/melvane/cloud").arg(m_server->port());
+    m_server = std::make_unique<CTestCloudServer>();
+    ASSERT_TRUE(m_server->isRunning());
+    userId = m_server->addUser("ann", "secret-password").id; // e-mail ann@example.org
+    baseUrl = QString::fromStdString(m_server->baseUrl());
+    caFile = QString::fromStdString(m_server->caFile());
     QDir().mkpath(home.documents());
     setTraceForcedOn(true);
     QFile::remove(traceFilePath());
     ASSERT_TRUE(client().signInWithCode(signInCode()));
 }
 
-void CloudServerTest::TearDown()
+void RealCloudTest::TearDown()
 {
     setTraceForcedOn(false);
     m_clients.clear();
     CHttpRequest::closeConnections();
-    if (m_server)
-        m_server->stop();
-    if (m_thread.joinable())
-        m_thread.join();
+    m_server.reset();
 }
 
-QString CloudServerTest::signInCode()
+QString RealCloudTest::signInCode()
 {
     const std::string code = cloudcrypto::randomHex(16);
-    EXPECT_TRUE(m_storage->addGrant("code", cloudcrypto::toHex(cloudcrypto::sha256(code)), userId, std::time(nullptr) + 300));
+    EXPECT_TRUE(m_server->storage().addGrant(codeGrantKind, cloudcrypto::grantHash(code), userId, m_server->now() + 300,
+                                             m_server->now()));
     return QString::fromStdString(code);
 }
 
-void CloudServerTest::acceptTermsOnServer()
+void RealCloudTest::acceptTermsOnServer()
 {
-    m_storage->setTermsAccepted(userId);
+    m_server->storage().setTermsAccepted(userId);
 }
 
-QString CloudServerTest::songs(const QString &folder) const
+QString RealCloudTest::songs(const QString &folder) const
 {
     return home.filePath(folder.isEmpty() ? QStringLiteral("songs") : folder);
 }
 
-MVCloud &CloudServerTest::client(const QString &folder)
+MVCloud &RealCloudTest::client(const QString &folder)
 {
     auto &slot = m_clients[folder];
     if (!slot) {
@@ -85,14 +65,14 @@ MVCloud &CloudServerTest::client(const QString &folder)
     return *slot;
 }
 
-QString CloudServerTest::put(const QString &relativePath, const QByteArray &bytes, qint32 modified)
+QString RealCloudTest::put(const QString &relativePath, const QByteArray &bytes, qint32 modified)
 {
     const QString path = home.writeFile(relativePath, bytes);
     EXPECT_TRUE(setFileModified(path, modified));
     return path;
 }
 
-bool CloudServerTest::syncFolder(const QString &folder)
+bool RealCloudTest::syncFolder(const QString &folder)
 {
     MVDirectorySync sync(client(folder), songs(folder), true);
     const bool synced = sync.sync();
@@ -102,7 +82,7 @@ bool CloudServerTest::syncFolder(const QString &folder)
     return synced;
 }
 
-SyncFileMap CloudServerTest::cloudFiles(const QString &folder)
+SyncFileMap RealCloudTest::cloudFiles(const QString &folder)
 {
     MVCloud &cloud = client();
     SyncFileMap files;
@@ -111,7 +91,7 @@ SyncFileMap CloudServerTest::cloudFiles(const QString &folder)
     return files;
 }
 
-QString CloudServerTest::trace() const
+QString RealCloudTest::trace() const
 {
     return QString::fromUtf8(readAll(traceFilePath()));
 }

@@ -4,20 +4,19 @@
 #include "cloud/RefreshTokenStore.h"
 #include "support/TestHome.h"
 
+#include <map>
 #include <memory>
-#include <thread>
 
-class CCloudServer;
-class CLocalStorage;
+class CTestCloudServer;
 
 // The real Melvane Cloud server on a loopback HTTPS port, with a
 // certificate of its own that the clients trust as their extra CA file, and
 // one signed-in user. Each test gets a fresh server, home and settings.
-class CloudServerTest : public HomeTest
+class RealCloudTest : public HomeTest
 {
 protected:
-    CloudServerTest();
-    ~CloudServerTest() override;
+    RealCloudTest();
+    ~RealCloudTest() override;
     void SetUp() override;
     void TearDown() override;
 
@@ -38,16 +37,14 @@ protected:
 
     QString baseUrl;
     QString caFile;
-    qint64 userId = 0;
+    std::int64_t userId = 0;
     CSettingsTokenStore tokens;
     struct SummaryCopy {
         QStringList uploaded, downloaded, deletedLocally, deletedRemotely, conflictCopies;
     } lastSummary;
 
 private:
-    std::unique_ptr<CLocalStorage> m_storage;
-    std::unique_ptr<CCloudServer> m_server;
-    std::thread m_thread;
+    std::unique_ptr<CTestCloudServer> m_server;
     std::map<QString, std::unique_ptr<MVCloud>> m_clients;
 };
 

@@ -35,7 +35,7 @@ QStringList namesIn(const QString &folder)
 
 } // namespace
 
-TEST_F(CloudServerTest, ListingEntryKeepsDigitsWithoutQuotesUnderItsLowerCasedName)
+TEST_F(RealCloudTest, ListingEntryKeepsDigitsWithoutQuotesUnderItsLowerCasedName)
 {
     put(QStringLiteral("songs/Song.pro"), QByteArray(1234, 'x'), dayOne);
     ASSERT_TRUE(syncFolder());
@@ -49,7 +49,7 @@ TEST_F(CloudServerTest, ListingEntryKeepsDigitsWithoutQuotesUnderItsLowerCasedNa
     EXPECT_EQ(entry.etag.size(), 32);
 }
 
-TEST_F(CloudServerTest, MergeWithoutStateUploadsAndDownloadsAndDeletesNothing)
+TEST_F(RealCloudTest, MergeWithoutStateUploadsAndDownloadsAndDeletesNothing)
 {
     put(QStringLiteral("other/cloud.pro"), "from the cloud", dayOne);
     ASSERT_TRUE(syncFolder(QStringLiteral("other")));
@@ -66,7 +66,7 @@ TEST_F(CloudServerTest, MergeWithoutStateUploadsAndDownloadsAndDeletesNothing)
     EXPECT_TRUE(trace().contains(QStringLiteral("cloud.pro was added on remote, download from remote")));
 }
 
-TEST_F(CloudServerTest, MergeOfOneSecondNewerSameSizeCopyTransfersNothingAndRecordsTheLocalEntry)
+TEST_F(RealCloudTest, MergeOfOneSecondNewerSameSizeCopyTransfersNothingAndRecordsTheLocalEntry)
 {
     put(QStringLiteral("other/song.pro"), "abcd", dayOne);
     ASSERT_TRUE(syncFolder(QStringLiteral("other")));
@@ -79,7 +79,7 @@ TEST_F(CloudServerTest, MergeOfOneSecondNewerSameSizeCopyTransfersNothingAndReco
     EXPECT_EQ(state.at(QStringLiteral("song.pro")).modified, dayOne + 1);
 }
 
-TEST_F(CloudServerTest, DeletionsTravelBothWaysWithState)
+TEST_F(RealCloudTest, DeletionsTravelBothWaysWithState)
 {
     put(QStringLiteral("songs/gone-here.pro"), "one", dayOne);
     put(QStringLiteral("songs/gone-there.pro"), "two", dayOne);
@@ -102,7 +102,7 @@ TEST_F(CloudServerTest, DeletionsTravelBothWaysWithState)
     EXPECT_TRUE(trace().contains(QStringLiteral("File gone-here.pro was deleted locally, delete remote")));
 }
 
-TEST_F(CloudServerTest, EmptyCloudListingNeverDeletesLocalFiles)
+TEST_F(RealCloudTest, EmptyCloudListingNeverDeletesLocalFiles)
 {
     put(QStringLiteral("songs/a.pro"), "a", dayOne);
     ASSERT_TRUE(syncFolder());
@@ -116,7 +116,7 @@ TEST_F(CloudServerTest, EmptyCloudListingNeverDeletesLocalFiles)
     EXPECT_EQ(cloudFiles().size(), 1u) << "merged again: uploaded";
 }
 
-TEST_F(CloudServerTest, ZeroByteFilesFollowTheirRules)
+TEST_F(RealCloudTest, ZeroByteFilesFollowTheirRules)
 {
     // Three-way: a seed file keeps the cloud listing from being empty.
     put(QStringLiteral("songs/seed.pro"), "seed", dayOne);
@@ -134,7 +134,7 @@ TEST_F(CloudServerTest, ZeroByteFilesFollowTheirRules)
         << "an empty local file gives way to the cloud copy";
 }
 
-TEST_F(CloudServerTest, UnchangedContentWithNewerTimeOnlyTakesTheCloudTime)
+TEST_F(RealCloudTest, UnchangedContentWithNewerTimeOnlyTakesTheCloudTime)
 {
     const QString path = put(QStringLiteral("songs/song.pro"), "same words", dayOne);
     ASSERT_TRUE(syncFolder());
@@ -150,7 +150,7 @@ TEST_F(CloudServerTest, UnchangedContentWithNewerTimeOnlyTakesTheCloudTime)
     EXPECT_TRUE(trace().contains(QStringLiteral("File song.pro is identical, no upload necessary")));
 }
 
-TEST_F(CloudServerTest, EditSyncedTwiceUploadsOnceThenAlignsTheTime)
+TEST_F(RealCloudTest, EditSyncedTwiceUploadsOnceThenAlignsTheTime)
 {
     const QString path = put(QStringLiteral("songs/song.pro"), "first words", dayOne);
     ASSERT_TRUE(syncFolder());
@@ -168,7 +168,7 @@ TEST_F(CloudServerTest, EditSyncedTwiceUploadsOnceThenAlignsTheTime)
     EXPECT_EQ(readAll(path), "second, longer words");
 }
 
-TEST_F(CloudServerTest, NamesDifferingInCaseAreOneFile)
+TEST_F(RealCloudTest, NamesDifferingInCaseAreOneFile)
 {
     put(QStringLiteral("other/song.pro"), "cloud", dayOne);
     ASSERT_TRUE(syncFolder(QStringLiteral("other")));
@@ -178,7 +178,7 @@ TEST_F(CloudServerTest, NamesDifferingInCaseAreOneFile)
     EXPECT_EQ(cloudFiles().size(), 1u);
 }
 
-TEST_F(CloudServerTest, DotFilesAndDeeperFoldersStayLocal)
+TEST_F(RealCloudTest, DotFilesAndDeeperFoldersStayLocal)
 {
     put(QStringLiteral("songs/.hidden.pro"), "mine", dayOne);
     put(QStringLiteral("songs/Rock/song.pro"), "rock", dayOne);
@@ -197,7 +197,7 @@ TEST_F(CloudServerTest, DotFilesAndDeeperFoldersStayLocal)
     EXPECT_TRUE(QFile::exists(songs() + QStringLiteral("/.hidden.pro")));
 }
 
-TEST_F(CloudServerTest, CancelDuringTheRootsFilesSavesWhatWasDecidedAndSkipsFolders)
+TEST_F(RealCloudTest, CancelDuringTheRootsFilesSavesWhatWasDecidedAndSkipsFolders)
 {
     for (int i = 0; i < 5; ++i)
         put(QStringLiteral("songs/song%1.pro").arg(i), "words", dayOne);
@@ -218,7 +218,7 @@ TEST_F(CloudServerTest, CancelDuringTheRootsFilesSavesWhatWasDecidedAndSkipsFold
     EXPECT_TRUE(trace().contains(QStringLiteral("Sync cancelled")));
 }
 
-TEST_F(CloudServerTest, UploadLimitIsOneHundredMillionBytes)
+TEST_F(RealCloudTest, UploadLimitIsOneHundredMillionBytes)
 {
     MVCloud &cloud = client();
     const QString idToken = cloud.refreshIdToken();
@@ -238,7 +238,7 @@ TEST_F(CloudServerTest, UploadLimitIsOneHundredMillionBytes)
 
 // A change on both sides since the last synchronisation lost one of the two
 // edits: the newer time won and the other version was overwritten.
-TEST_F(CloudServerTest, ConflictKeepsBothVersions)
+TEST_F(RealCloudTest, ConflictKeepsBothVersions)
 {
     put(QStringLiteral("songs/song.pro"), "common", dayOne);
     ASSERT_TRUE(syncFolder());
@@ -263,7 +263,7 @@ TEST_F(CloudServerTest, ConflictKeepsBothVersions)
     EXPECT_EQ(readAll(songs(QStringLiteral("other")) + u'/' + copy), "edited over there");
 }
 
-TEST_F(CloudServerTest, TwoComputersEndEqualWithNothingLost)
+TEST_F(RealCloudTest, TwoComputersEndEqualWithNothingLost)
 {
     const QString a = QStringLiteral("songs"), b = QStringLiteral("laptop");
     put(a + QStringLiteral("/keep.pro"), "keep", dayOne);

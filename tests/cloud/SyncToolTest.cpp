@@ -5,7 +5,7 @@
 #include <QJsonArray>
 
 // melvane-tool sync signs in, synchronises and tells the state, headless.
-TEST_F(CloudServerTest, ToolSignsInSynchronisesAndTells)
+TEST_F(RealCloudTest, ToolSignsInSynchronisesAndTells)
 {
     const QString settings = home.filePath(QStringLiteral("tool.ini"));
     home.writeFile(QStringLiteral("tool.ini"), QStringLiteral("[Options]\ncloudurl=%1\ncloudcafile=%2\n")
