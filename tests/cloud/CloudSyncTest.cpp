@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 qint32 modifiedOf(const QString &path)
@@ -318,4 +320,74 @@ TEST_F(RealCloudTest, TwoComputersEndEqualWithNothingLost)
     }
     bothTexts.sort();
     EXPECT_EQ(bothTexts, (QStringList{"both from a", "both from b"}));
+}
+
+TEST_F(RealCloudTest, SingleFileOperationsMirrorSavesAndDeletions)
+{
+    put(QStringLiteral("songs/seed.pro"), "seed", dayOne);
+    ASSERT_TRUE(syncFolder());
+    MVCloud &cloud = client();
+    const QString saved = put(QStringLiteral("songs/Rock/saved.pro"), "saved", dayOne + 5);
+    MVDirectorySync(cloud, songs(), true).createRemoteSubDir(QStringLiteral("Rock"));
+    EXPECT_TRUE(MVDirectorySync(cloud, songs(QStringLiteral("songs/Rock")), false).uploadOne(saved));
+    EXPECT_EQ(cloudFiles(QStringLiteral("Rock")).count(QStringLiteral("saved.pro")), 1u);
+    EXPECT_EQ(stateOf(songs(QStringLiteral("songs/Rock"))).count(QStringLiteral("saved.pro")), 1u);
+
+    QFile::remove(songs() + QStringLiteral("/seed.pro"));
+    EXPECT_TRUE(MVDirectorySync(cloud, songs(), true).deleteOne(songs() + QStringLiteral("/seed.pro")));
+    EXPECT_EQ(cloudFiles().count(QStringLiteral("seed.pro")), 0u);
+    EXPECT_EQ(stateOf(songs()).count(QStringLiteral("seed.pro")), 0u);
+    EXPECT_TRUE(trace().contains(QStringLiteral("creating sub dir Rock on mvcloud")));
+
+    MVDirectorySync(cloud, songs(), true).clearSyncState();
+    EXPECT_FALSE(QFile::exists(songs() + QStringLiteral("/.sync")));
+    EXPECT_FALSE(QFile::exists(songs() + QStringLiteral("/Rock/.sync")));
+}
+
+// A song saved while a full synchronisation ran rewrote the folder's state
+// file under it; the save's upload now waits for the synchronisation.
+TEST_F(RealCloudTest, SaveDuringAFullSyncIsUploadedWhenItEnds)
+{
+    for (int i = 0; i < 3; ++i)
+        put(QStringLiteral("songs/song%1.pro").arg(i), "words", dayOne);
+    MVDirectorySync sync(client(), songs(), true);
+    bool ranAtOnce = true;
+    QList<int> percents;
+    QObject::connect(&sync, &MVDirectorySync::syncProgress, [&](int percent) {
+        if (percents.isEmpty()) {
+            const QString saved = put(QStringLiteral("songs/saved.pro"), "saved meanwhile", dayOne);
+            ranAtOnce = MVDirectorySync(client(), songs(), true).uploadOne(saved);
+        }
+        percents << percent;
+    });
+    ASSERT_TRUE(sync.sync());
+    EXPECT_FALSE(ranAtOnce);
+    EXPECT_EQ(cloudFiles().size(), 4u);
+    EXPECT_EQ(stateOf(songs()).size(), 4u) << "the deferred upload recorded itself after the full state was written";
+    EXPECT_EQ(percents.value(0), 0);
+    EXPECT_EQ(percents.last(), 100);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+}
+
+// A damaged state file was used as far as it could be read.
+TEST_F(RealCloudTest, DamagedStateFileMergesInsteadOfDeleting)
+{
+    put(QStringLiteral("songs/a.pro"), "a", dayOne);
+    put(QStringLiteral("songs/b.pro"), "b", dayOne);
+    ASSERT_TRUE(syncFolder());
+    put(QStringLiteral("other/c.pro"), "c", dayOne);
+    ASSERT_TRUE(syncFolder(QStringLiteral("other")));
+    // Cut off inside the last entry. Read in part, the state would still
+    // know a.pro, and its local deletion would delete the cloud copy; taken
+    // as missing, the merge brings it back and deletes nothing.
+    const QString stateFile = songs() + QStringLiteral("/.sync");
+    const QByteArray bytes = readAll(stateFile);
+    home.writeFile(QStringLiteral("songs/.sync"), bytes.left(bytes.size() - 3));
+    QFile::remove(songs() + QStringLiteral("/a.pro"));
+
+    ASSERT_TRUE(syncFolder());
+    EXPECT_TRUE(trace().contains(QStringLiteral("mergeSync")));
+    EXPECT_TRUE(trace().contains(QStringLiteral("Damaged state file")));
+    EXPECT_EQ(namesIn(songs()), (QStringList{".sync", "a.pro", "b.pro", "c.pro"})) << "a.pro came back; nothing deleted";
+    EXPECT_EQ(cloudFiles().size(), 3u);
 }
