@@ -91,6 +91,7 @@ TEST_F(HostileCloudTest, NamesThatLeaveTheFolderAreRefusedAndSkipped)
     EXPECT_EQ(readAll(home.filePath(QStringLiteral("outside.pro"))), "keep me");
     EXPECT_TRUE(QDir(home.filePath(QStringLiteral("victim"))).exists());
     EXPECT_EQ(trace().count(QStringLiteral("Refused name from the listing")), 8);
+    EXPECT_TRUE(trace().contains(QStringLiteral("Refused name from the listing: bad?.pro\n")));
 }
 
 TEST_F(HostileCloudTest, BrokenListingFailsTheSyncAndWritesNothing)

@@ -91,6 +91,8 @@ TEST(SyncDecisionTest, ThreeWayLocalRows)
         {"both present, unchanged", file(5, 100), file(5, 100), file(5, 100), SyncStep::None, ""},
         {"changed on both sides", file(6, 200), file(7, 150, "b"), file(5, 100, "a"), SyncStep::KeepBoth,
          "song.pro was changed on both sides, keep both"},
+        {"the same edit on both sides", file(6, 200), file(6, 150, "b"), file(5, 100, "a"), SyncStep::UpdateRemote,
+         "song.pro was updated locally, upload to remote 150 < 200", "b"},
         {"only the time moved here", file(5, 200), file(7, 150, "b"), file(5, 100, "a"), SyncStep::UpdateRemote,
          "song.pro was updated locally, upload to remote 150 < 200", "a"},
     };
