@@ -34,12 +34,18 @@ void RealCloudTest::TearDown()
     m_server.reset();
 }
 
-QString RealCloudTest::signInCode()
+QString RealCloudTest::signInCode(std::int64_t user)
 {
     const std::string code = cloudcrypto::randomHex(16);
-    EXPECT_TRUE(m_server->storage().addGrant(codeGrantKind, cloudcrypto::grantHash(code), userId, m_server->now() + 300,
-                                             m_server->now()));
+    EXPECT_TRUE(m_server->storage().addGrant(codeGrantKind, cloudcrypto::grantHash(code), user ? user : userId,
+                                             m_server->now() + 300, m_server->now()));
     return QString::fromStdString(code);
+}
+
+void RealCloudTest::signInAs(const std::string &name, bool termsAccepted)
+{
+    userId = m_server->addUser(name, "another-password", termsAccepted).id;
+    tokens.store(QString::fromStdString(m_server->refreshTokenFor(*m_server->storage().userById(userId))));
 }
 
 void RealCloudTest::acceptTermsOnServer()

@@ -33,7 +33,9 @@ protected:
     QString trace() const;
     // Accepts the terms for the user, as the server's page would.
     void acceptTermsOnServer();
-    QString signInCode();
+    QString signInCode(std::int64_t user = 0);
+    // Adds an account and signs the clients in as it.
+    void signInAs(const std::string &name, bool termsAccepted);
 
     QString baseUrl;
     QString caFile;

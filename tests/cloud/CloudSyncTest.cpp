@@ -2,6 +2,7 @@
 
 #include "cloud/MVDirectorySync.h"
 #include "formats/SyncState.h"
+#include "platform/UserPrompt.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -390,4 +391,40 @@ TEST_F(RealCloudTest, DamagedStateFileMergesInsteadOfDeleting)
     EXPECT_TRUE(trace().contains(QStringLiteral("Damaged state file")));
     EXPECT_EQ(namesIn(songs()), (QStringList{".sync", "a.pro", "b.pro", "c.pro"})) << "a.pro came back; nothing deleted";
     EXPECT_EQ(cloudFiles().size(), 3u);
+}
+
+TEST_F(RealCloudTest, RedirectTextSignsInAndOffersToSync)
+{
+    client().logOff();
+    EXPECT_FALSE(client().isSignedIn());
+    EXPECT_EQ(client().refreshIdToken(), "");
+    RecordingUserPrompt prompt;
+    prompt.answers = {UserPrompt::Answer::Ok};
+    int syncWishes = 0;
+    QObject::connect(&client(), &MVCloud::syncRequested, [&syncWishes] { ++syncWishes; });
+    EXPECT_FALSE(client().completeSignIn(QStringLiteral("mvcloudoauth:/winlogon?code=not-issued&state=windows")));
+    EXPECT_TRUE(prompt.texts.isEmpty());
+    ASSERT_TRUE(client().completeSignIn(QStringLiteral("\"mvcloudoauth:/winlogon?code=%1&state=windows\"").arg(signInCode())));
+    EXPECT_EQ(prompt.texts, QStringList{"Logged on to Melvane Cloud. Sync now?"});
+    EXPECT_EQ(syncWishes, 1);
+    EXPECT_FALSE(client().refreshIdToken().isEmpty());
+    EXPECT_EQ(client().userEmail(), "ann@example.org");
+    EXPECT_FALSE(trace().contains(tokens.read())) << "the refresh token never goes into the trace";
+}
+
+TEST_F(RealCloudTest, TermsMustBeAcceptedBeforeTheFirstSync)
+{
+    signInAs("bob", false);
+    put(QStringLiteral("songs/song.pro"), "words", dayOne);
+    QUrl termsPage;
+    QObject::connect(&client(), &MVCloud::termsPageRequested, [&termsPage](const QUrl &page) { termsPage = page; });
+    RecordingUserPrompt prompt;
+    prompt.answers = {UserPrompt::Answer::Cancel, UserPrompt::Answer::Ok};
+    EXPECT_FALSE(syncFolder()) << "declined";
+    EXPECT_FALSE(syncFolder()) << "accepted; the user syncs again";
+    EXPECT_EQ(prompt.texts.size(), 2);
+    EXPECT_EQ(termsPage.path(), "/melvane/cloud/terms");
+    EXPECT_FALSE(QFile::exists(songs() + QStringLiteral("/.sync")));
+    ASSERT_TRUE(syncFolder());
+    EXPECT_EQ(cloudFiles().size(), 1u);
 }
