@@ -2,6 +2,7 @@
 
 #include "server/CloudCrypto.h"
 #include "server/CloudNames.h"
+#include "server/JsonText.h"
 #include "server/SignInPages.h"
 #include "server/TokenSigner.h"
 
@@ -9,12 +10,13 @@
 #include <json/json.h>
 #include <openssl/ssl.h>
 
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -27,18 +29,10 @@ const char termsPagePath[] = "cloud/terms";
 constexpr std::size_t maxSmallBody = 64 * 1024;
 constexpr std::size_t blobChunk = 64 * 1024;
 
-std::string compactJson(const Json::Value &value)
-{
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    builder["emitUTF8"] = true;
-    return Json::writeString(builder, value);
-}
-
 void sendJson(httplib::Response &response, int status, const Json::Value &value)
 {
     response.status = status;
-    response.set_content(compactJson(value), "application/json");
+    response.set_content(jsontext::compact(value), "application/json");
 }
 
 void sendError(httplib::Response &response, int status, const std::string &error)
@@ -55,14 +49,6 @@ void sendHtml(httplib::Response &response, int status, const std::string &html)
     response.set_header("X-Frame-Options", "DENY");
     response.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'");
     response.set_content(html, "text/html; charset=utf-8");
-}
-
-bool parseJsonObject(const std::string &text, Json::Value *value)
-{
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    return reader->parse(text.data(), text.data() + text.size(), value, &errors) && value->isObject();
 }
 
 // A whole decimal number without sign, or nothing.
@@ -231,10 +217,16 @@ void CCloudServer::addRoutes()
         sendError(response, 500, "internal error");
     });
     if (m_options.logRequests) {
-        // The path only: queries carry signatures and codes.
+        // The path only: queries carry signatures and codes. A decoded path
+        // may hold line breaks, which must not forge log lines.
         http.set_logger([](const httplib::Request &request, const httplib::Response &response) {
-            std::fprintf(stderr, "%s %s %s %d\n", request.remote_addr.c_str(), request.method.c_str(),
-                         request.path.c_str(), response.status);
+            std::string path = request.path.substr(0, 300);
+            for (char &c : path) {
+                if (uint8_t(c) < 0x20 || c == 0x7f)
+                    c = '?';
+            }
+            std::fprintf(stderr, "%s %s %s %d\n", request.remote_addr.c_str(), request.method.c_str(), path.c_str(),
+                         response.status);
         });
     }
 
@@ -365,7 +357,7 @@ void CCloudServer::signIn(const httplib::Request &request, httplib::Response &re
 void CCloudServer::exchangeCode(const httplib::Request &request, httplib::Response &response)
 {
     Json::Value body;
-    if (!parseJsonObject(request.body, &body) || !body["code"].isString()) {
+    if (!jsontext::parseObject(request.body, &body) || !body["code"].isString()) {
         sendError(response, 400, "invalid_request");
         return;
     }
@@ -390,7 +382,7 @@ void CCloudServer::exchangeCode(const httplib::Request &request, httplib::Respon
 void CCloudServer::refreshToken(const httplib::Request &request, httplib::Response &response)
 {
     Json::Value body;
-    if (!parseJsonObject(request.body, &body) || !body["token"].isString()) {
+    if (!jsontext::parseObject(request.body, &body) || !body["token"].isString()) {
         sendError(response, 400, "invalid_request");
         return;
     }
@@ -482,7 +474,7 @@ void CCloudServer::fileUploadUrl(const httplib::Request &request, httplib::Respo
     ticket["n"] = name;
     ticket["m"] = Json::Int64(*modified);
     ticket["s"] = Json::Int64(*size);
-    const std::string path = basePath + "/upload/" + cloudcrypto::base64UrlEncode(compactJson(ticket));
+    const std::string path = basePath + "/upload/" + cloudcrypto::base64UrlEncode(jsontext::compact(ticket));
     const std::int64_t expires = now() + m_options.urlLifetime;
     response.status = 200;
     response.set_content(publicOrigin(request) + path + "?expires=" + std::to_string(expires)
@@ -589,7 +581,7 @@ void CCloudServer::uploadBlob(const httplib::Request &request, httplib::Response
     Json::Value ticket;
     if (!expires
         || !m_signer->isUrlSignatureValid("PUT", request.path, *expires, request.get_param_value("signature"), now())
-        || !cloudcrypto::base64UrlDecode(pathRest(request, 1), &ticketText) || !parseJsonObject(ticketText, &ticket)
+        || !cloudcrypto::base64UrlDecode(pathRest(request, 1), &ticketText) || !jsontext::parseObject(ticketText, &ticket)
         || !ticket["u"].isIntegral() || !ticket["f"].isString() || !ticket["n"].isString() || !ticket["m"].isIntegral()
         || !ticket["s"].isIntegral()) {
         sendError(response, 403, "the link is not valid or has expired");

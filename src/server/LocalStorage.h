@@ -53,5 +53,7 @@ private:
 
     sqlite3 *m_db;
     std::string m_blobFolder;
-    std::mutex m_mutex; // one connection, one statement sequence at a time
+    // Every use of the connection holds it, so SQLite runs without locks of
+    // its own.
+    std::mutex m_mutex;
 };

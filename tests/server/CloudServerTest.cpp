@@ -462,7 +462,10 @@ TEST_F(CloudServerTest, TheUpdateCheckFileIsServedWhenPresent)
 TEST_F(CloudServerTest, LargeBodiesAreRefusedBeforeTheyAreRead)
 {
     const std::string big(200000, 'x');
-    EXPECT_EQ(client()->Post("/melvane/cloud/oauth/code", big, "application/json")->status, 413);
+    // Refused unread, the connection may close before the client has sent
+    // it all; then the client sees the hang-up instead of the 413.
+    const httplib::Result refused = client()->Post("/melvane/cloud/oauth/code", big, "application/json");
+    EXPECT_TRUE(!refused || refused->status == 413) << refused->status;
     const std::string token = server.idTokenFor(server.addUser("alice", "correct horse"));
     const httplib::Result tooLarge =
         client()->Put("/melvane/cloud/api/file/big.pdf?lastModified=1&fileSize=100000001", bearer(token), std::string(), "");
