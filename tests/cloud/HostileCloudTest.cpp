@@ -124,7 +124,9 @@ TEST_F(HostileCloudTest, DroppedDownloadLeavesTheOldSongWhole)
             return true;
         });
     });
-    ASSERT_TRUE(syncRoot());
+    MVDirectorySync sync(*cloud, songs, true);
+    ASSERT_TRUE(sync.sync());
+    EXPECT_EQ(sync.summary().failed, QStringList{"good.pro"}) << "told, and tried again next time";
     EXPECT_EQ(readAll(path), "the whole old song");
     EXPECT_EQ(QDir(songs).entryList(QDir::Files), QStringList{"good.pro"}) << "no temporary file left behind";
     EXPECT_TRUE(trace().contains(QStringLiteral("Could not download response")));
