@@ -5,7 +5,7 @@
 #include "platform/UserPrompt.h"
 #include "settings/Options.h"
 #include "song/Song.h"
-#include "support/TestHome.h"
+#include "ui/MainWindowFixture.h"
 #include "ui/MelvaneDlg.h"
 #include "ui/NewSongDlg.h"
 #include "ui/SongListDlg.h"
@@ -40,28 +40,11 @@ using DialogAnswer = std::function<void(QWidget *)>;
 
 // The main window over a song folder, with the modal dialogs of a command
 // answered by the test, one answer per dialog in the order they open.
-class ImportAreaTest : public HomeTest
+class ImportAreaTest : public MainWindowTest
 {
 protected:
-    ImportAreaTest()
-    {
-        options.sourcedir = home.filePath("Songs");
-        QDir().mkpath(options.sourcedir);
-    }
-
-    void start()
-    {
-        songs.refresh();
-        window = std::make_unique<CMelvaneDlg>(options, songs, instruments, chords);
-        window->show();
-        settle();
-    }
-
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    }
+    // The window goes first: closing it may still ask the recording prompt.
+    ~ImportAreaTest() override { window.reset(); }
 
     void run(int command, QList<DialogAnswer> answers = {})
     {
@@ -123,11 +106,6 @@ protected:
     }
 
     RecordingUserPrompt prompt;
-    COptions options;
-    CInstruments instruments{options};
-    CChords chords{options, instruments};
-    CSongs songs{options};
-    std::unique_ptr<CMelvaneDlg> window;
 };
 
 } // namespace

@@ -49,7 +49,7 @@ public:
     // Lets queued selections and layouts arrive.
     static void settle()
     {
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
     }
 

@@ -7,6 +7,7 @@
 #include "settings/Options.h"
 #include "support/TestHome.h"
 #include "ui/DirectoryWatch.h"
+#include "ui/MainWindowFixture.h"
 #include "ui/MelvaneDlg.h"
 #include "ui/SongListDlg.h"
 #include "ui/SongViewDlg.h"
@@ -429,23 +430,13 @@ TEST_F(OptionsSheetTest, F1OrRightClickOnAListedControlOpensItsHelp)
 
 namespace {
 
-class OptionsCommandTest : public HomeTest
+class OptionsCommandTest : public MainWindowTest
 {
 protected:
     OptionsCommandTest()
     {
-        options.sourcedir = home.filePath("Songs");
-        home.writeFile("Songs/A.pro", "{title:A}\n[C]Words\n");
-        songs.refresh();
-        window = std::make_unique<CMelvaneDlg>(options, songs, instruments, chords);
-        window->show();
-        settle();
-    }
-
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
+        addSong("A.pro", "{title:A}\n[C]Words\n");
+        start();
     }
 
     // Runs Options; `onSheet` acts on the open sheet and closes it.
@@ -459,12 +450,6 @@ protected:
         window->onCommand(ID_OPTIONS);
         settle();
     }
-
-    COptions options;
-    CInstruments instruments{options};
-    CChords chords{options, instruments};
-    CSongs songs{options};
-    std::unique_ptr<CMelvaneDlg> window;
 };
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "platform/UserPrompt.h"
 #include "settings/Options.h"
 #include "song/Song.h"
-#include "support/TestHome.h"
+#include "ui/MainWindowFixture.h"
 #include "ui/MelvaneDlg.h"
 #include "ui/SilentWav.h"
 #include "ui/SongListDlg.h"
@@ -25,18 +25,17 @@ namespace {
 
 // The main window over a song folder, with Link with Music's file dialog
 // answered by the test.
-class PlayerAreaTest : public HomeTest
+class PlayerAreaTest : public MainWindowTest
 {
 protected:
-    PlayerAreaTest() { options.sourcedir = home.filePath(QStringLiteral("Songs")); }
+    // The window goes first: closing it may still ask the recording prompt.
+    ~PlayerAreaTest() override { window.reset(); }
 
     void start()
     {
-        songs.refresh();
-        window = std::make_unique<CMelvaneDlg>(options, songs, instruments, chords);
-        window->show();
+        MainWindowTest::start();
         window->songList()->showSong(0);
-        QCoreApplication::processEvents();
+        settle();
     }
 
     CSong *shown() const { return window->songView()->currentSong(); }
@@ -54,11 +53,6 @@ protected:
     }
 
     RecordingUserPrompt prompt;
-    COptions options;
-    CInstruments instruments{options};
-    CChords chords{options, instruments};
-    CSongs songs{options};
-    std::unique_ptr<CMelvaneDlg> window;
 };
 
 } // namespace

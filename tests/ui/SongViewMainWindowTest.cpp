@@ -3,8 +3,8 @@
 #include "chords/Instruments.h"
 #include "collection/Songs.h"
 #include "settings/Options.h"
-#include "support/TestHome.h"
 #include "ui/AutoScrollDlg.h"
+#include "ui/MainWindowFixture.h"
 #include "ui/MelvaneDlg.h"
 #include "ui/SongViewDlg.h"
 
@@ -18,36 +18,23 @@
 namespace {
 
 // The main window's auto-scroll commands over a song folder of real files.
-class SongViewMainWindowTest : public HomeTest
+class SongViewMainWindowTest : public MainWindowTest
 {
 protected:
     SongViewMainWindowTest()
     {
-        options.sourcedir = home.filePath(QStringLiteral("Songs"));
-        QDir().mkpath(options.sourcedir);
         QString text = QStringLiteral("{title: Long}\n");
         for (int i = 0; i < 150; ++i)
             text += QStringLiteral("[G]A line of the song [C]number %1\n").arg(i);
-        home.writeFile(QStringLiteral("Songs/Long.cho"), text.toUtf8());
+        addSong(QStringLiteral("Long.cho"), text.toUtf8());
     }
 
     CMelvaneDlg &start()
     {
-        songs.refresh();
-        window = std::make_unique<CMelvaneDlg>(options, songs, instruments, chords);
-        window->resize(1000, 700);
-        window->show();
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
+        MainWindowTest::start(QSize(1000, 700));
         window->onSongSelected(0, 0);
         return *window;
     }
-
-    COptions options;
-    CInstruments instruments{options};
-    CChords chords{options, instruments};
-    CSongs songs{options};
-    std::unique_ptr<CMelvaneDlg> window;
 };
 
 } // namespace
