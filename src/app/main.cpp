@@ -11,6 +11,8 @@
 
 int main(int argc, char *argv[])
 {
+    // The sign-in window's web engine shares its GL contexts with ours.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Ardentis"));
     QApplication::setApplicationName(QStringLiteral("Melvane"));
