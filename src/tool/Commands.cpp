@@ -9,12 +9,17 @@
 #include "tool/PlaylistCommand.h"
 #include "tool/RenderCommand.h"
 #include "tool/ScanCommand.h"
+#include "tool/SyncCommand.h"
+#include "tool/SyncStateCommand.h"
 #include "tool/TransposeCommand.h"
 
 QList<ToolCommand> toolCommands()
 {
     return {infoCommand(),  scanCommand(),   transposeCommand(), nashvilleCommand(),
             chordCommand(), exportCommand(), tab2choCommand(), playlistCommand(), pdbCommand(), chorddbCommand(),
-            // The drawing program runs these: their usage and work live there.
-            {"render", renderSummary, nullptr, nullptr, true}, {"html", htmlSummary, nullptr, nullptr, true}};
+            syncStateCommand(),
+            // The programs beside this one run these: their usage and work live there.
+            {"render", renderSummary, nullptr, nullptr, drawingProgramName},
+            {"html", htmlSummary, nullptr, nullptr, drawingProgramName},
+            {"sync", syncSummary, nullptr, nullptr, syncProgramName}};
 }

@@ -149,5 +149,5 @@ int runHtml(ToolRun &run, const QStringList &arguments)
 
 ToolCommand htmlCommand()
 {
-    return {"html", htmlSummary, htmlUsage, runHtml, true};
+    return {"html", htmlSummary, htmlUsage, runHtml, drawingProgramName};
 }

@@ -260,5 +260,5 @@ int runRender(ToolRun &run, const QStringList &arguments)
 
 ToolCommand renderCommand()
 {
-    return {"render", renderSummary, renderUsage, runRender, true};
+    return {"render", renderSummary, renderUsage, runRender, drawingProgramName};
 }

@@ -67,19 +67,19 @@ QStringList commandLine(int argc, char *argv[])
     return arguments;
 }
 
-bool commandDraws(const QStringList &arguments)
+const char *commandProgram(const QStringList &arguments)
 {
     qsizetype i = 0;
     while (i < arguments.size() && arguments.at(i).startsWith(QLatin1String("--"))) {
         if (arguments.at(i) == QLatin1String("--help"))
-            return false;
+            return nullptr;
         i += globalOptionsWithValue.contains(arguments.at(i)) ? 2 : 1;
     }
     if (i >= arguments.size())
-        return false;
+        return nullptr;
     const QList<ToolCommand> commands = toolCommands();
     const ToolCommand *command = findCommand(commands, arguments.at(i));
-    return command && command->draws;
+    return command ? command->program : nullptr;
 }
 
 QString programFolder()
@@ -175,6 +175,7 @@ int ToolRun::exec(const QStringList &arguments)
         if (!QFileInfo(settingsFile).isFile())
             return usageError(QStringLiteral("settings file '%1' not found").arg(settingsFile));
         ProfileStore::setStoreFile(settingsFile);
+        this->settingsFile = settingsFile;
     }
     setTraceForcedOn(trace);
 

@@ -20,6 +20,8 @@ public:
     int exec(const QStringList &arguments);
 
     COptions options;
+    // The --settings file of this run, "" for the user's store.
+    QString settingsFile;
 
     void print(const QString &text) const;
     void write(const QByteArray &utf8) const;
@@ -46,13 +48,17 @@ struct ToolCommand {
     const char *summary;
     const char *usage;
     int (*run)(ToolRun &run, const QStringList &arguments);
-    // Draws with fonts: it runs in the drawing program, which melvane-tool
-    // starts in its own place, so melvane-tool's entry has no usage or run.
-    bool draws = false;
+    // The program beside melvane-tool that runs it, when it needs libraries
+    // the text commands should not load (fonts, or the network and the
+    // secret store): melvane-tool starts that program in its own place, so
+    // melvane-tool's entry has no usage or run.
+    const char *program = nullptr;
 };
 
-// The program beside melvane-tool that runs the subcommands that draw.
+// The programs beside melvane-tool that run the subcommands that draw, and
+// those that talk to the cloud.
 inline constexpr char drawingProgramName[] = "melvane-tool-draw";
+inline constexpr char syncProgramName[] = "melvane-tool-sync";
 
 // Every subcommand of this program, in the order the help lists them.
 QList<ToolCommand> toolCommands();
@@ -60,9 +66,10 @@ QList<ToolCommand> toolCommands();
 // The arguments after the program name.
 QStringList commandLine(int argc, char *argv[]);
 
-// Whether the subcommand a command line names draws with fonts (false for
-// the global --help, which lists every subcommand).
-bool commandDraws(const QStringList &arguments);
+// The program that runs the subcommand a command line names, or nullptr
+// when melvane-tool runs it itself (as it does the global --help, which
+// lists every subcommand).
+const char *commandProgram(const QStringList &arguments);
 
 // The folder of the running program, where the shipped chord databases and
 // the drawing program lie.
