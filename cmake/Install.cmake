@@ -2,7 +2,7 @@
 # desktop expects them. The data folder holds what the build writes beside the
 # programs; the programs look for it there first (platform/Paths.h).
 
-install(TARGETS melvane melvane-tool melvane-tool-draw RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS melvane melvane-tool melvane-tool-draw melvane-cloud-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(chord_database_names Guitar Ukulele_C Ukulele_D Ukulele_Bariton Mandolin Banjo Banjo_Tenor
     Irish_Bouzouki Greek_Bouzouki Fiddle Mountain_Dulcimer Cigar_Box_Guitar Guitalele Piano Bass_Guitar
@@ -46,4 +46,13 @@ add_custom_command(OUTPUT ${tool_man_page}
     COMMENT "Writing the melvane-tool manual page from its --help"
     VERBATIM)
 add_custom_target(melvane_tool_man_page ALL DEPENDS ${tool_man_page})
-install(FILES ${desktop_dir}/melvane.1 ${tool_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+set(server_man_page ${CMAKE_BINARY_DIR}/melvane-cloud-server.1)
+add_custom_command(OUTPUT ${server_man_page}
+    COMMAND ${HELP2MAN} --no-info --no-discard-stderr --version-string=${PROJECT_VERSION}
+            "--name=the Melvane Cloud server that Melvane synchronises song folders with"
+            --output=${server_man_page} $<TARGET_FILE:melvane-cloud-server>
+    DEPENDS melvane-cloud-server
+    COMMENT "Writing the melvane-cloud-server manual page from its --help"
+    VERBATIM)
+add_custom_target(melvane_server_man_page ALL DEPENDS ${server_man_page})
+install(FILES ${desktop_dir}/melvane.1 ${tool_man_page} ${server_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

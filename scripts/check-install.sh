@@ -15,10 +15,10 @@ mv "$work/staged/usr" "$work/usr"
 p="$work/usr"
 app=example.ardentis.Melvane
 
-for f in bin/melvane bin/melvane-tool bin/melvane-tool-draw \
+for f in bin/melvane bin/melvane-tool bin/melvane-tool-draw bin/melvane-cloud-server \
          share/applications/$app.desktop share/metainfo/$app.metainfo.xml \
          share/mime/packages/melvane-chordpro.xml \
-         share/man/man1/melvane.1 share/man/man1/melvane-tool.1 \
+         share/man/man1/melvane.1 share/man/man1/melvane-tool.1 share/man/man1/melvane-cloud-server.1 \
          share/melvane/Greensleeves.pdb share/melvane/Guitar.pdb share/melvane/Ukulele_C.pdb \
          share/melvane/help/index.html share/melvane/help/chordpro.html; do
     [ -s "$p/$f" ] || fail "missing $f"
@@ -35,6 +35,8 @@ for page in "$help"/*.html; do
     done
 done
 grep -q 'melvane-tool' "$p/share/man/man1/melvane-tool.1" || fail "melvane-tool.1 lacks the program's help"
+grep -q 'adduser' "$p/share/man/man1/melvane-cloud-server.1" || fail "melvane-cloud-server.1 lacks the program's help"
+"$p/bin/melvane-cloud-server" --version | grep -q '^melvane-cloud-server ' || fail "installed melvane-cloud-server does not start"
 
 desktop-file-validate "$p/share/applications/$app.desktop" || fail "desktop-file-validate refused the .desktop file"
 appstreamcli validate --no-net "$p/share/metainfo/$app.metainfo.xml" >/dev/null \

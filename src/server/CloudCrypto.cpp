@@ -163,6 +163,11 @@ std::string sha256(std::string_view data)
     return std::string(reinterpret_cast<const char *>(out), sizeof out);
 }
 
+std::string grantHash(std::string_view token)
+{
+    return toHex(sha256(token));
+}
+
 bool constantTimeEquals(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;

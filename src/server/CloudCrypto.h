@@ -21,6 +21,8 @@ bool base64UrlDecode(std::string_view text, std::string *bytes);
 
 std::string hmacSha256(std::string_view key, std::string_view data);
 std::string sha256(std::string_view data);
+// How a sign-in grant is stored: a leaked table holds no usable token.
+std::string grantHash(std::string_view token);
 
 // Compares in time that depends only on the lengths, so a signature check
 // tells an attacker nothing about how much of a guess was right.

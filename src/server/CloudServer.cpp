@@ -21,8 +21,6 @@ const std::string winlogonPath = basePath + "/winlogon";
 // What a 412 answer carries: the terms page below the product's web site
 // folder "melvane/", which this server also answers.
 const char termsPagePath[] = "cloud/terms";
-const char codeGrant[] = "code";
-const char refreshGrant[] = "refresh";
 // Bodies other than file uploads are small JSON objects or sign-in forms.
 constexpr std::size_t maxSmallBody = 64 * 1024;
 constexpr std::size_t blobChunk = 64 * 1024;
@@ -302,7 +300,7 @@ void CCloudServer::signIn(const httplib::Request &request, httplib::Response &re
     }
     const std::string code = cloudcrypto::randomHex(24);
     if (code.empty()
-        || !m_storage.addGrant(codeGrant, cloudcrypto::toHex(cloudcrypto::sha256(code)), user->id,
+        || !m_storage.addGrant(codeGrantKind, cloudcrypto::grantHash(code), user->id,
                                now() + m_options.codeLifetime)) {
         sendHtml(response, 500, signinpages::messagePage("Melvane Cloud", "Signing in failed; please try again."));
         return;
@@ -318,15 +316,15 @@ void CCloudServer::exchangeCode(const httplib::Request &request, httplib::Respon
         sendError(response, 400, "invalid_request");
         return;
     }
-    const std::string hash = cloudcrypto::toHex(cloudcrypto::sha256(body["code"].asString()));
-    const std::optional<std::int64_t> userId = m_storage.grantUser(codeGrant, hash, now(), true);
+    const std::string hash = cloudcrypto::grantHash(body["code"].asString());
+    const std::optional<std::int64_t> userId = m_storage.grantUser(codeGrantKind, hash, now(), true);
     if (!userId) {
         sendError(response, 400, "invalid_grant");
         return;
     }
     const std::string refreshToken = cloudcrypto::randomHex(32);
     if (refreshToken.empty()
-        || !m_storage.addGrant(refreshGrant, cloudcrypto::toHex(cloudcrypto::sha256(refreshToken)), *userId, 0)) {
+        || !m_storage.addGrant(refreshGrantKind, cloudcrypto::grantHash(refreshToken), *userId, 0)) {
         sendError(response, 500, "server_error");
         return;
     }
@@ -343,8 +341,8 @@ void CCloudServer::refreshToken(const httplib::Request &request, httplib::Respon
         sendError(response, 400, "invalid_request");
         return;
     }
-    const std::string hash = cloudcrypto::toHex(cloudcrypto::sha256(body["token"].asString()));
-    const std::optional<std::int64_t> userId = m_storage.grantUser(refreshGrant, hash, now(), false);
+    const std::string hash = cloudcrypto::grantHash(body["token"].asString());
+    const std::optional<std::int64_t> userId = m_storage.grantUser(refreshGrantKind, hash, now(), false);
     const std::optional<CCloudUser> user = userId ? m_storage.userById(*userId) : std::nullopt;
     if (!user) {
         sendError(response, 401, "invalid_grant");

@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+// The kinds of sign-in grants the storage keeps: one-time codes from the
+// sign-in page and the refresh tokens they are exchanged for. Grants are
+// kept by grantHash() of the token, never the token itself.
+inline constexpr char codeGrantKind[] = "code";
+inline constexpr char refreshGrantKind[] = "refresh";
+
 // One account.
 struct CCloudUser
 {

@@ -1,6 +1,7 @@
 #include "server/SignInPages.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cctype>
 
 namespace signinpages {
@@ -53,7 +54,10 @@ bool isLoopbackOrigin(const std::string &origin)
         host = host.substr(0, host.find(':'));
     }
     std::transform(host.begin(), host.end(), host.begin(), [](char c) { return char(std::tolower(uint8_t(c))); });
-    return host == "localhost" || host == "[::1]" || host.rfind("127.", 0) == 0;
+    in_addr address;
+    // A whole IPv4 address: "127.0.0.1.example.org" is somebody else's host.
+    return host == "localhost" || host == "[::1]"
+        || (inet_pton(AF_INET, host.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127);
 }
 
 } // namespace

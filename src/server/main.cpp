@@ -20,12 +20,12 @@
 namespace {
 
 const char usage[] =
-    "Usage: melvane-cloud-server --data DIR [--listen ADDRESS:PORT] [--cert FILE --key FILE]\n"
-    "                            [--public-url URL] [--plain-http] [--quiet]\n"
-    "       melvane-cloud-server --data DIR adduser NAME EMAIL\n"
+    "Usage: melvane-cloud-server --data DIR [--listen ADDRESS:PORT] [OPTION]...\n"
+    "  or:  melvane-cloud-server --data DIR adduser NAME EMAIL\n"
     "\n"
     "Melvane Cloud: keeps the song folders that Melvane synchronises.\n"
     "\n"
+    "Options:\n"
     "  --data DIR          folder for accounts, files and the certificate (created when missing)\n"
     "  --listen ADDR:PORT  address to answer on (default 0.0.0.0:443; [::1]:8443 for IPv6;\n"
     "                      port 0 picks a free port)\n"
