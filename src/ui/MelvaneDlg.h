@@ -12,6 +12,7 @@
 
 
 class CChords;
+class CCloudArea;
 class CEditorArea;
 class CFullScreen;
 class CInstruments;
@@ -24,6 +25,7 @@ class CSongListDlg;
 class CSongs;
 class CSongViewDlg;
 class CTransposeArea;
+class MVCloud;
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -43,9 +45,10 @@ class CMelvaneDlg : public QDialog, public CCommandContext
 public:
     enum Tab { LeftTabs, RightTabs };
 
-    // All four must outlive the window.
+    // All must outlive the window. Without a cloud client the window has
+    // no Melvane Cloud menu.
     CMelvaneDlg(COptions &options, CSongs &songs, CInstruments &instruments, CChords &chords,
-                QWidget *parent = nullptr);
+                MVCloud *cloud = nullptr, QWidget *parent = nullptr);
     ~CMelvaneDlg() override;
 
     // Runs a menu, tool bar or key command; a disabled command does nothing.
@@ -73,6 +76,13 @@ public:
     // The editor offers to save unsaved text; false while its question is
     // open or when the text could not be saved (the command then waits).
     bool saveEditedSong() override;
+
+    // A "mvcloudoauth:" sign-in redirect among a command line's arguments
+    // (at start-up or from a later instance) signs the user in; anything
+    // else is left alone.
+    void completeCloudSignIn(const QStringList &commandLine);
+    // The Melvane Cloud commands, or null without a cloud client.
+    CCloudArea *cloudArea() const { return m_cloudArea; }
 
     // The splitter's left edge in the window, as stored in `xsplitter`.
     int splitterPosition() const;
@@ -114,6 +124,7 @@ private:
     bool viewVisible() const override;
     bool editorVisible() const override;
     CSong *shownTextSong() const override;
+    bool cloudUserSignedIn() const override;
     void showSongsPage() override;
     void refreshSongList() override;
     QAction *commandAction(int commandId) override { return m_actions->commandAction(commandId); }
@@ -123,7 +134,7 @@ private:
     void createColumns();
     // The areas register their commands; the window's own are the pages,
     // the song list, full screen and Exit.
-    void createCommandAreas(QMenu *transposeMenu, QMenu *capoMenu);
+    void createCommandAreas(QMenu *transposeMenu, QMenu *capoMenu, QMenu *cloudMenu);
     void registerWindowCommands();
     void storePlacement();
 
@@ -144,6 +155,7 @@ private:
     CSongs &m_songs;
     CInstruments &m_instruments;
     CChords &m_chords;
+    MVCloud *m_cloud;
     bool m_published = false;
 
     CCommandRouter m_router;
@@ -165,6 +177,7 @@ private:
     CSongViewDlg *m_view = nullptr;
     CSongEditDlg *m_editor = nullptr;
     CEditorArea *m_editorArea = nullptr;
+    CCloudArea *m_cloudArea = nullptr;
 
     bool m_songListShown = true;
     std::unique_ptr<CFullScreen> m_fullScreen;

@@ -8,10 +8,12 @@
 #include <QHash>
 #include <QLabel>
 #include <QScreen>
+#include <QSslCertificate>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWebEngineCertificateError>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -80,7 +82,8 @@ QSize signInWindowSize(const QWidget &window)
 
 } // namespace
 
-COAuthLoginDlg::COAuthLoginDlg(const QString &url, QWidget *parent, const QString &dataFolder)
+COAuthLoginDlg::COAuthLoginDlg(const QString &url, QWidget *parent, const QString &dataFolder,
+                               const QString &trustedCertificates)
     : QDialog(parent)
 {
     setWindowTitle(tr("Melvane Cloud Login"));
@@ -118,6 +121,16 @@ COAuthLoginDlg::COAuthLoginDlg(const QString &url, QWidget *parent, const QStrin
                 showFailure(tr("The web engine that shows the sign-in page stopped (exit code %1).\n"
                                "Close this window and try to log on again.")
                                 .arg(exitCode));
+            });
+    connect(page, &QWebEnginePage::certificateError, this,
+            [trusted = QSslCertificate::fromPath(trustedCertificates)](QWebEngineCertificateError error) {
+                const QList<QSslCertificate> chain = error.certificateChain();
+                if (!chain.isEmpty() && trusted.contains(chain.first())) {
+                    error.acceptCertificate();
+                    return;
+                }
+                MV_TRACE("Sign-in page refused: %s", qUtf8Printable(error.description()));
+                error.rejectCertificate();
             });
     m_pages->insertWidget(0, m_view);
     m_pages->setCurrentWidget(m_view);

@@ -21,8 +21,12 @@ class COAuthLoginDlg : public QDialog
     Q_OBJECT
 public:
     // `url` is the sign-in page. The web data (cookies, cache) is kept in
-    // `dataFolder`, by default the user's local data folder.
-    explicit COAuthLoginDlg(const QString &url, QWidget *parent = nullptr, const QString &dataFolder = {});
+    // `dataFolder`, by default the user's local data folder. A server
+    // certificate the system does not trust is accepted only when it is one
+    // of `trustedCertificates` (a PEM file; the setting the cloud client
+    // trusts as well), as a server's own self-signed certificate is.
+    explicit COAuthLoginDlg(const QString &url, QWidget *parent = nullptr, const QString &dataFolder = {},
+                            const QString &trustedCertificates = {});
     ~COAuthLoginDlg() override;
 
     // The authorization code found; empty until then.

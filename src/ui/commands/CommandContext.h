@@ -36,6 +36,8 @@ public:
     virtual bool editorVisible() const = 0;
     // The view's song when it shows one that is not a PDF, else null.
     virtual CSong *shownTextSong() const = 0;
+    // A Melvane Cloud user is signed in (Refresh then synchronises).
+    virtual bool cloudUserSignedIn() const = 0;
 
     // The left column shows, on its Songs page.
     virtual void showSongsPage() = 0;

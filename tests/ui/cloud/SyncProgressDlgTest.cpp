@@ -128,12 +128,11 @@ TEST(SyncProgress, MessagesAfterTheWindowEndedAreDropped)
     dialog.syncProgress(40);
     EXPECT_EQ(dialog.progress(), 40);
     dialog.reject();
-    QThread *worker = QThread::create([&dialog] {
+    std::unique_ptr<QThread> worker(QThread::create([&dialog] {
         QMetaObject::invokeMethod(&dialog, [&dialog] { dialog.syncProgress(90); }, Qt::QueuedConnection);
-    });
+    }));
     worker->start();
     worker->wait();
-    delete worker;
     QCoreApplication::processEvents();
     EXPECT_EQ(dialog.progress(), 40);
     EXPECT_FALSE(dialog.isVisible());
