@@ -20,6 +20,7 @@ pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
+    cp "$work/melvane.log" "$out/melvane.log" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -36,14 +37,19 @@ window() {
             { echo "$id"; return 0; }
         sleep 0.25
     done
-    echo "no window '$1'" >&2
+    echo "no window '$1'; the program said:" >&2
+    grep -v OpenType "$work/melvane.log" | grep -A30 "SIGSEGV" | grep "^#" | cut -c1-200 | head -30 >&2
+    find "$work/home" -name melvanetrace.txt -exec tail -15 {} \; >&2
+    shot cloud-failed.png >&2
     return 1
 }
 keys() { DISPLAY=$display xdotool "$@"; }
 
 mkdir -p "$out" "$work/home/.config/Ardentis"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null &
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp 2>"$work/xvfb.log" &
 pids+=($!)
+sleep 1
+kill -0 "${pids[0]}" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
 
 server="$build/src/server/melvane-cloud-server"
 printf '%s\n%s\n' "$password" "$password" | "$server" --data "$work/cloud" adduser alice alice@example.org >/dev/null
@@ -54,6 +60,9 @@ cert=$(find "$work/cloud" -name cert.pem | head -1)
 
 cp -r "$songs" "$work/Songs"
 cat >"$work/home/.config/Ardentis/Melvane.ini" <<EOF
+[General]
+writetrace=1
+
 [Options]
 sourcedir=$work/Songs
 cloudurl=https://127.0.0.1:$port/melvane/cloud
@@ -64,16 +73,16 @@ EOF
 # display has no GPU.
 env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
     DISPLAY="$display" QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu" \
-    "$build/src/melvane" >"$work/melvane.log" 2>&1 &
+    ${MELVANE_WRAPPER:-} "$build/src/melvane" >"$work/melvane.log" 2>&1 &
 pids+=($!)
 
-main=$(window '^Melvane' 60)
+main=$(window "Melvane$" 90)
 keys windowfocus --sync "$main"
 sleep 1
 # Tools, Melvane Cloud, Log On, by their mnemonics.
 keys key alt+t
 sleep 0.5
-keys key c
+keys key m
 sleep 0.5
 keys key l
 login=$(window 'Melvane Cloud Login' 30)
@@ -87,7 +96,9 @@ shot cloud-signin.png
 keys key Return
 
 # "Logged on to Melvane Cloud. Sync now?": OK is the default button.
-sleep 3
+question=$(window '^Melvane$' 30)
+keys windowfocus --sync "$question"
+sleep 1
 keys key Return
 progress=$(window 'Melvane Cloud Sync' 30)
 sleep 2
@@ -101,7 +112,7 @@ keys windowfocus --sync "$main"
 sleep 1
 keys key alt+t
 sleep 0.5
-keys key c
+keys key m
 sleep 1
 shot cloud-menu-signed-in.png
 keys key Escape Escape

@@ -17,6 +17,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -63,10 +66,8 @@ CCloudArea::CCloudArea(CCommandContext &context, CCommandRouter &router, MVCloud
     router.add(ID_CLOUD_LOGOFF, {.run = [this](int) { logOff(); },
                                  .enabled = [this](int) { return m_signedIn && !isSyncing(); }});
 
-    // Posted, as a menu choice would be: the question that asked it is
-    // still on the stack.
-    connect(&m_cloud, &MVCloud::syncRequested, this, [this] { m_context.onCommand(ID_CLOUD_SYNC); },
-            Qt::QueuedConnection);
+    // Answered right after the sign-in; run once the area knows the user.
+    connect(&m_cloud, &MVCloud::syncRequested, this, [this] { m_syncRequested = true; });
     // The listing asks for the terms page from the worker thread.
     connect(&m_cloud, &MVCloud::termsPageRequested, this, [](const QUrl &page) { QDesktopServices::openUrl(page); },
             Qt::QueuedConnection);
@@ -154,6 +155,11 @@ void CCloudArea::signedInNow(bool signedIn)
     if (signedIn && m_cloud.userEmail().isEmpty())
         m_cloud.refreshIdToken();
     signInChanged();
+    // Posted, as a menu choice would be. Only now: the secret store answers
+    // in a local event loop, where a sync posted earlier would have found
+    // the user still signed out and been dropped.
+    if (std::exchange(m_syncRequested, false) && m_signedIn)
+        QTimer::singleShot(0, this, [this] { m_context.onCommand(ID_CLOUD_SYNC); });
 }
 
 void CCloudArea::signInChanged()

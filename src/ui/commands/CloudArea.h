@@ -64,5 +64,7 @@ private:
     QPointer<CSyncRun> m_run;
     bool m_signedIn = false;
     bool m_singleRunning = false;
+    // The user asked to synchronise right after signing in.
+    bool m_syncRequested = false;
     SongFileObserver *m_previousObserver = nullptr;
 };

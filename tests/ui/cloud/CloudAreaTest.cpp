@@ -13,6 +13,7 @@
 #include "ui/MelvaneDlg.h"
 #include "ui/cloud/CloudAddressDlg.h"
 #include "ui/cloud/OAuthLoginDlg.h"
+#include "ui/cloud/SyncProgressDlg.h"
 #include "ui/commands/CloudArea.h"
 
 #include <QAction>
@@ -20,8 +21,11 @@
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -45,6 +49,21 @@ bool waitFor(Condition condition, int ms = 20000)
         QTest::qWait(10);
     return condition();
 }
+
+// Answers as the desktop's secret store does: from a local event loop, in
+// which posted events run. A Sync posted right after the sign-in ran there
+// while the window still took the user for signed out, and was dropped.
+class CEventLoopTokenStore : public CSettingsTokenStore
+{
+public:
+    QString read() override
+    {
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        loop.exec();
+        return CSettingsTokenStore::read();
+    }
+};
 
 // The main window over a song folder, with a Melvane Cloud server of its
 // own on loopback HTTPS and the cloud client pointed at it.
@@ -132,7 +151,7 @@ protected:
                                 .arg(name, password));
     }
 
-    CSettingsTokenStore tokens;
+    CEventLoopTokenStore tokens;
     CTestCloudServer server;
     CCloudUser alice;
     COptions options;
@@ -294,3 +313,49 @@ TEST_F(CloudAreaTest, TheBrowsersRedirectOnTheCommandLineSignsIn)
 }
 
 } // namespace
+
+// The progress window in the middle of a Sync of the corpus and the
+// Melvane Cloud menu signed in, to look at:
+//   MELVANE_SCREENSHOTS=/some/folder melvane_ui_tests --gtest_also_run_disabled_tests
+//       --gtest_filter='CloudAreaTest.DISABLED_*'
+TEST_F(CloudAreaTest, DISABLED_Screenshots)
+{
+    const QString folder = qEnvironmentVariable("MELVANE_SCREENSHOTS", QStringLiteral("/tmp/melvane-screenshots"));
+    QDir().mkpath(folder);
+    const QString corpus = QStringLiteral(MELVANE_CORPUS);
+    for (const QString &category : QDir(corpus).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QDir().mkpath(options.sourcedir + u'/' + category);
+        for (const QString &file : QDir(corpus + u'/' + category).entryList(QDir::Files))
+            QFile::copy(corpus + u'/' + category + u'/' + file, options.sourcedir + u'/' + category + u'/' + file);
+    }
+    signInWithoutPage();
+    start();
+
+    int shownAt = -1;
+    QTimer grabber;
+    QObject::connect(&grabber, &QTimer::timeout, [&] {
+        auto *progress = window->findChild<CMVSyncProgressDlg *>();
+        if (!progress || !progress->isVisible() || progress->progress() < 30)
+            return;
+        grabber.stop();
+        shownAt = progress->progress();
+        EXPECT_TRUE(progress->grab().save(folder + QStringLiteral("/cloud-sync-progress.png")));
+    });
+    grabber.start(20);
+    window->onCommand(ID_CLOUD_SYNC);
+    ASSERT_TRUE(waitFor([&] { return !window->cloudArea()->isSyncing(); }, 600000));
+    EXPECT_GE(shownAt, 30);
+
+    window->updateCommandStates();
+    QMenu *menu = nullptr;
+    for (QMenu *candidate : window->menuBar()->findChildren<QMenu *>()) {
+        if (candidate->title().remove(u'&') == QStringLiteral("Melvane Cloud"))
+            menu = candidate;
+    }
+    ASSERT_NE(menu, nullptr);
+    menu->popup(window->mapToGlobal(QPoint(100, 40)));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(menu->grab().save(folder + QStringLiteral("/cloud-menu-signed-in.png")));
+    menu->hide();
+    EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/cloud-window-after-sync.png")));
+}
