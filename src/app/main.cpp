@@ -30,7 +30,8 @@ int main(int argc, char *argv[])
     CInstruments instruments(options);
     CChords chords(options, instruments);
     CSongs songs(options);
-    CKeychainTokenStore tokens;
+    CKeychainTokenStore keychain;
+    CCachedTokenStore tokens(keychain);
     MVCloud cloud(tokens);
     cloud.loadSettings();
     CMelvaneApp melvane(options, instruments, chords, songs, &cloud);
