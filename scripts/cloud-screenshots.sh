@@ -102,8 +102,19 @@ sleep 1
 keys key Return
 progress=$(window 'Melvane Cloud Sync' 30)
 sleep 2
+# A new account accepts the terms of service first (OK), which ends that
+# sync; the next one (Ctrl+R) carries the songs.
+if terms=$(window '^Melvane$' 10 2>/dev/null); then
+    keys windowfocus --sync "$terms"
+    keys key Return
+    sleep 2
+    keys windowfocus --sync "$main"
+    keys key ctrl+r
+    window 'Melvane Cloud Sync' 30 >/dev/null
+    sleep 3
+fi
 shot cloud-sync-progress.png
-for _ in $(seq 600); do
+for _ in $(seq 1200); do
     DISPLAY=$display xdotool search --onlyvisible --name 'Melvane Cloud Sync' >/dev/null 2>&1 || break
     sleep 0.5
 done
