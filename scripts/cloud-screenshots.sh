@@ -25,8 +25,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The whole screen, or only the window $2: without a window manager the
+# screen's picture misses what later windows and menus drew; each window's
+# own picture has it.
 shot() {
-    xwd -root -display "$display" | xwdtopnm 2>/dev/null | pnmtopng >"$out/$1"
+    if [ -n "${2:-}" ]; then
+        xwd -id "$2" -display "$display" | xwdtopnm 2>/dev/null | pnmtopng >"$out/$1"
+    else
+        xwd -root -display "$display" | xwdtopnm 2>/dev/null | pnmtopng >"$out/$1"
+    fi
     echo "screenshot $out/$1"
 }
 # Waits up to $2 seconds for a window whose title matches $1.
@@ -88,6 +95,7 @@ keys key l
 login=$(window 'Melvane Cloud Login' 30)
 keys windowfocus --sync "$login"
 sleep 4 # the page loads
+shot cloud-signin-page.png "$login"
 keys type --delay 60 alice
 keys key Tab
 keys type --delay 60 "$password"
@@ -110,10 +118,10 @@ if terms=$(window '^Melvane$' 10 2>/dev/null); then
     sleep 2
     keys windowfocus --sync "$main"
     keys key ctrl+r
-    window 'Melvane Cloud Sync' 30 >/dev/null
+    progress=$(window 'Melvane Cloud Sync' 30)
     sleep 3
 fi
-shot cloud-sync-progress.png
+shot cloud-sync-progress.png "$progress"
 for _ in $(seq 1200); do
     DISPLAY=$display xdotool search --onlyvisible --name 'Melvane Cloud Sync' >/dev/null 2>&1 || break
     sleep 0.5
@@ -125,7 +133,11 @@ keys key alt+t
 sleep 0.5
 keys key m
 sleep 1
-shot cloud-menu-signed-in.png
+# The menus are the program's last two windows: Tools, then Melvane Cloud.
+menus=($(DISPLAY=$display xdotool search --onlyvisible --class melvane | tail -2))
+shot cloud-menu-tools.png "${menus[0]}"
+shot cloud-menu-signed-in.png "${menus[1]}"
+shot cloud-window-signed-in.png "$main"
 keys key Escape Escape
 
 echo "songs in the folder: $(find "$work/Songs" -type f ! -name '.*' | wc -l)"
