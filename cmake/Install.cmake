@@ -2,7 +2,7 @@
 # desktop expects them. The data folder holds what the build writes beside the
 # programs; the programs look for it there first (platform/Paths.h).
 
-install(TARGETS melvane melvane-tool melvane-tool-draw melvane-cloud-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS melvane melvane-tool melvane-tool-draw melvane-tool-sync melvane-cloud-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(chord_database_names Guitar Ukulele_C Ukulele_D Ukulele_Bariton Mandolin Banjo Banjo_Tenor
     Irish_Bouzouki Greek_Bouzouki Fiddle Mountain_Dulcimer Cigar_Box_Guitar Guitalele Piano Bass_Guitar

@@ -15,7 +15,7 @@ mv "$work/staged/usr" "$work/usr"
 p="$work/usr"
 app=example.ardentis.Melvane
 
-for f in bin/melvane bin/melvane-tool bin/melvane-tool-draw bin/melvane-cloud-server \
+for f in bin/melvane bin/melvane-tool bin/melvane-tool-draw bin/melvane-tool-sync bin/melvane-cloud-server \
          share/applications/$app.desktop share/metainfo/$app.metainfo.xml \
          share/mime/packages/melvane-chordpro.xml \
          share/man/man1/melvane.1 share/man/man1/melvane-tool.1 share/man/man1/melvane-cloud-server.1 \
@@ -49,4 +49,7 @@ printf '{title: Installed}\n[C]One [G]line\n' > "$work/song.pro"
 (cd "$work" && HOME="$work" QT_QPA_PLATFORM=offscreen "$p/bin/melvane-tool" render song.pro --out song.png) \
     || fail "installed melvane-tool render failed"
 [ -s "$work/song.png" ] || fail "installed melvane-tool render wrote no picture"
+# A cloud command: melvane-tool hands it to the installed melvane-tool-sync.
+(cd "$work" && HOME="$work" "$p/bin/melvane-tool" sync --status) | grep -q '"signedIn":false' \
+    || fail "installed melvane-tool sync --status failed"
 echo "check-install: ok"

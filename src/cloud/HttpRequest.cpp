@@ -80,27 +80,33 @@ QString decodeBody(const QByteArray &bytes)
     return fromAnsi(bytes.constData(), bytes.size());
 }
 
-// The system's authorities followed by the extra CA file, so the extra file
-// adds trust instead of replacing it.
-QByteArray authorities(CURL *curl, const QString &extraFile)
-{
-    QByteArray bundle;
-    char *systemFile = nullptr;
-    if (curl_easy_getinfo(curl, CURLINFO_CAINFO, &systemFile) == CURLE_OK && systemFile) {
-        QFile system(QFile::decodeName(systemFile));
-        if (system.open(QIODevice::ReadOnly))
-            bundle = system.readAll() + '\n';
-    }
-    QFile extra(extraFile);
-    if (extra.open(QIODevice::ReadOnly))
-        bundle += extra.readAll();
-    else
-        MV_TRACE("Could not read CA file %s", qUtf8Printable(extraFile));
-    return bundle;
-}
-
 using CurlHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+
+// One handle per thread, reset for every exchange: it keeps the connection
+// to the service and the parsed certificate authorities between requests,
+// which a synchronisation of many files would otherwise pay for each time.
+thread_local CurlHandle threadCurl(nullptr, curl_easy_cleanup);
+
+CURL *threadHandle()
+{
+    CurlHandle &handle = threadCurl;
+    if (!handle)
+        handle.reset(curl_easy_init());
+    else
+        curl_easy_reset(handle.get());
+    return handle.get();
+}
+
+// The extra CA file adds trust to the system's authorities, which stay
+// reachable through their hashed folder.
+void trustExtraAuthorities(CURL *curl, const QByteArray &extraFile)
+{
+    char *systemFolder = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_CAPATH, &systemFolder);
+    curl_easy_setopt(curl, CURLOPT_CAINFO, extraFile.constData());
+    curl_easy_setopt(curl, CURLOPT_CAPATH, systemFolder ? systemFolder : "/etc/ssl/certs");
+}
 
 } // namespace
 
@@ -140,6 +146,11 @@ bool CHttpRequest::isAllowedUrl(const QString &url)
     return numeric && parts.first() == QLatin1String("127");
 }
 
+void CHttpRequest::closeConnections()
+{
+    threadCurl.reset();
+}
+
 int CHttpRequest::perform(QString *responseText)
 {
     responseText->clear();
@@ -148,10 +159,9 @@ int CHttpRequest::perform(QString *responseText)
         return 0;
     }
     initCurlOnce();
-    CurlHandle curl(curl_easy_init(), curl_easy_cleanup);
-    if (!curl)
+    CURL *handle = threadHandle();
+    if (!handle)
         return 0;
-    CURL *handle = curl.get();
     const QByteArray url = m_url.toUtf8();
     const QByteArray agent = m_userAgent.toUtf8();
     curl_easy_setopt(handle, CURLOPT_URL, url.constData());
@@ -164,12 +174,9 @@ int CHttpRequest::perform(QString *responseText)
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, 60L);
-    QByteArray caBundle;
-    if (!m_caFile.isEmpty()) {
-        caBundle = authorities(handle, m_caFile);
-        curl_blob blob{caBundle.data(), size_t(caBundle.size()), CURL_BLOB_NOCOPY};
-        curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &blob);
-    }
+    const QByteArray caFile = QFile::encodeName(m_caFile);
+    if (!m_caFile.isEmpty())
+        trustExtraAuthorities(handle, caFile);
 
     HeaderList headers(nullptr, curl_slist_free_all);
     const auto addHeader = [&headers](const QByteArray &line) {

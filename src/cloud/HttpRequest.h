@@ -32,6 +32,9 @@ public:
 
     static constexpr qsizetype uploadChunkSize = 10000;
 
+    // Closes the connections this thread keeps open between exchanges.
+    static void closeConnections();
+
     // Whether the address may be asked at all: https anywhere, http only on
     // this machine.
     static bool isAllowedUrl(const QString &url);

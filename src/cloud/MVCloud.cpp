@@ -80,6 +80,17 @@ QString fileApiPath(const QString &folder, const QString &name)
     return path;
 }
 
+// A hostile name as the trace may show it: no control character may start
+// a line of its own there.
+QString printable(QString text)
+{
+    for (QChar &c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = u'?';
+    }
+    return text;
+}
+
 QString trimQuotes(QString text)
 {
     while (text.startsWith(u'"'))
@@ -327,7 +338,7 @@ int MVCloud::listFiles(const QString &idToken, const QString &folder, SyncFileMa
             continue;
         const QString name = textMember(item, "name");
         if (!isSafeCloudName(name)) {
-            MV_TRACE("Refused name from the listing: %s", qUtf8Printable(name));
+            MV_TRACE("Refused name from the listing: %s", qUtf8Printable(printable(name)));
             continue;
         }
         if (boolMember(item, "isDir")) {

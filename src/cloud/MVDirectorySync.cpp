@@ -1,5 +1,6 @@
 #include "cloud/MVDirectorySync.h"
 
+#include "cloud/HttpRequest.h"
 #include "cloud/MVCloud.h"
 #include "formats/SyncState.h"
 #include "platform/StringTable.h"
@@ -146,8 +147,10 @@ bool MVDirectorySync::sync()
         else
             MV_TRACE("Sync %s done", qUtf8Printable(m_directory));
     }
-    if (outermost)
+    if (outermost) {
         endFullSync();
+        CHttpRequest::closeConnections(); // no idle socket held on the service
+    }
     return synced;
 }
 
@@ -285,6 +288,8 @@ void MVDirectorySync::runStep(const QString &key, const SyncDecision &decision, 
             record(key, sent);
             if (sent.etag != local->etag || local->etag.isEmpty())
                 summary.uploaded.append(relative(local->name));
+        } else {
+            summary.failed.append(relative(local->name));
         }
         return;
     }
@@ -292,18 +297,24 @@ void MVDirectorySync::runStep(const QString &key, const SyncDecision &decision, 
         if (m_client.downloadFile(m_idToken, m_folder, *remote)) {
             record(key, *remote);
             summary.downloaded.append(relative(remote->name));
+        } else {
+            summary.failed.append(relative(remote->name));
         }
         return;
     case SyncStep::DeleteLocal:
         if (deleteLocal(*local)) {
             m_syncState.erase(key);
             summary.deletedLocally.append(relative(local->name));
+        } else {
+            summary.failed.append(relative(local->name));
         }
         return;
     case SyncStep::DeleteRemote:
         if (m_client.deleteRemoteFile(m_idToken, m_folder, *remote)) {
             m_syncState.erase(key);
             summary.deletedRemotely.append(relative(remote->name));
+        } else {
+            summary.failed.append(relative(remote->name));
         }
         return;
     case SyncStep::KeepBoth:
@@ -315,9 +326,11 @@ void MVDirectorySync::runStep(const QString &key, const SyncDecision &decision, 
 void MVDirectorySync::keepBoth(const QString &key, const CSyncFile &local, const CSyncFile &remote)
 {
     const QString copyName = conflictName(local.name);
-    if (!m_client.downloadFile(m_idToken, m_folder, remote, copyName))
-        return;
     SyncSummary &summary = root().m_summary;
+    if (!m_client.downloadFile(m_idToken, m_folder, remote, copyName)) {
+        summary.failed.append(relative(local.name));
+        return;
+    }
     summary.conflictCopies.append(relative(copyName));
     // The copy goes to the cloud too: recorded but missing there, the next
     // synchronisation would take it for a cloud deletion.
@@ -326,11 +339,15 @@ void MVDirectorySync::keepBoth(const QString &key, const CSyncFile &local, const
     copy.etag.clear();
     if (m_client.uploadFile(m_idToken, m_folder, copy))
         record(syncKey(copyName), copy);
+    else
+        summary.failed.append(relative(copyName));
     CSyncFile sent = local;
     sent.etag.clear();
     if (m_client.uploadFile(m_idToken, m_folder, sent)) {
         record(key, sent);
         summary.uploaded.append(relative(local.name));
+    } else {
+        summary.failed.append(relative(local.name));
     }
 }
 

@@ -17,6 +17,7 @@ struct SyncSummary {
     QStringList deletedLocally;
     QStringList deletedRemotely;
     QStringList conflictCopies; // the cloud versions kept beside a local edit
+    QStringList failed;         // transfers and deletions that did not succeed (tried again next time)
 };
 
 // Keeps one local folder (the song directory, the root, or one of its

@@ -62,9 +62,9 @@ SyncDecision threeWayLocal(const CSyncFile &local, const CSyncFile *remote, cons
         return {};
     }
     // Both sides edited since the last synchronisation: whichever time is
-    // newer, neither edit may be lost.
+    // newer, neither edit may be lost (the same edit on both is no conflict).
     if (state && local.size != 0 && remote->size != 0 && remoteChangedSince(*remote, *state)
-        && localChangedSince(local, *state, localEtag))
+        && localChangedSince(local, *state, localEtag) && localEtag() != remote->etag)
         return {SyncStep::KeepBoth, text("%1 was changed on both sides, keep both", local.name)};
     if ((remote->modified < local.modified || remote->size == 0) && local.size != 0)
         return {SyncStep::UpdateRemote,

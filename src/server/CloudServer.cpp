@@ -2,17 +2,21 @@
 
 #include "server/CloudCrypto.h"
 #include "server/CloudNames.h"
+#include "server/JsonText.h"
 #include "server/SignInPages.h"
 #include "server/TokenSigner.h"
 
 #include <httplib.h>
 #include <json/json.h>
+#include <openssl/ssl.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -25,18 +29,10 @@ const char termsPagePath[] = "cloud/terms";
 constexpr std::size_t maxSmallBody = 64 * 1024;
 constexpr std::size_t blobChunk = 64 * 1024;
 
-std::string compactJson(const Json::Value &value)
-{
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    builder["emitUTF8"] = true;
-    return Json::writeString(builder, value);
-}
-
 void sendJson(httplib::Response &response, int status, const Json::Value &value)
 {
     response.status = status;
-    response.set_content(compactJson(value), "application/json");
+    response.set_content(jsontext::compact(value), "application/json");
 }
 
 void sendError(httplib::Response &response, int status, const std::string &error)
@@ -53,14 +49,6 @@ void sendHtml(httplib::Response &response, int status, const std::string &html)
     response.set_header("X-Frame-Options", "DENY");
     response.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'");
     response.set_content(html, "text/html; charset=utf-8");
-}
-
-bool parseJsonObject(const std::string &text, Json::Value *value)
-{
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    return reader->parse(text.data(), text.data() + text.size(), value, &errors) && value->isObject();
 }
 
 // A whole decimal number without sign, or nothing.
@@ -93,16 +81,46 @@ bool isSafeHost(const std::string &host)
         && host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:[]") == std::string::npos;
 }
 
-Json::Value listingEntry(const CCloudEntry &entry)
+// A JSON string; names are checked UTF-8, so bytes above 0x7f pass as they are.
+void appendJsonString(std::string &out, const std::string &text)
 {
-    Json::Value value(Json::objectValue);
-    value["name"] = entry.name;
-    value["isDir"] = entry.isDir;
-    value["mode"] = entry.trashed ? "trashed" : "";
-    value["size"] = Json::Int64(entry.size);
-    value["modified"] = Json::Int64(entry.modified);
-    value["etag"] = entry.etag.empty() ? std::string() : '"' + entry.etag + '"';
-    return value;
+    static const char digits[] = "0123456789abcdef";
+    out += '"';
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20) {
+            out += "\\u00";
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        } else {
+            out += char(c);
+        }
+    }
+    out += '"';
+}
+
+// Written directly: building JsonCpp values for a folder of 5,000 songs
+// took longer than everything else of the request together.
+std::string listingJson(const std::vector<CCloudEntry> &entries)
+{
+    std::string out = "[";
+    for (const CCloudEntry &entry : entries) {
+        if (out.size() > 1)
+            out += ',';
+        out += "{\"name\":";
+        appendJsonString(out, entry.name);
+        out += entry.isDir ? ",\"isDir\":true" : ",\"isDir\":false";
+        out += entry.trashed ? ",\"mode\":\"trashed\"" : ",\"mode\":\"\"";
+        out += ",\"size\":" + std::to_string(entry.size);
+        out += ",\"modified\":" + std::to_string(entry.modified);
+        out += ",\"etag\":";
+        appendJsonString(out, entry.etag.empty() ? std::string() : '"' + entry.etag + '"');
+        out += '}';
+    }
+    out += ']';
+    return out;
 }
 
 } // namespace
@@ -124,14 +142,21 @@ bool CCloudServer::bind(const std::string &host, int port, const std::string &ce
                         std::string *error)
 {
     m_tls = !certPath.empty();
-    if (m_tls)
-        m_http = std::make_unique<httplib::SSLServer>(certPath.c_str(), keyPath.c_str());
-    else
+    if (m_tls) {
+        auto tls = std::make_unique<httplib::SSLServer>(certPath.c_str(), keyPath.c_str());
+        if (tls->is_valid())
+            SSL_CTX_set_min_proto_version(tls->ssl_context(), TLS1_2_VERSION);
+        m_http = std::move(tls);
+    } else {
         m_http = std::make_unique<httplib::Server>();
+    }
     if (!m_http->is_valid()) {
         *error = "cannot use the certificate " + certPath + " with the key " + keyPath;
         return false;
     }
+    // A kept-alive connection holds its thread until it closes, so a few
+    // idle clients must not leave the others waiting.
+    m_http->new_task_queue = [] { return new httplib::ThreadPool(32); };
     addRoutes();
     m_port = port == 0 ? m_http->bind_to_any_port(host) : (m_http->bind_to_port(host, port) ? port : -1);
     if (m_port <= 0) {
@@ -152,10 +177,15 @@ void CCloudServer::stop()
         m_http->stop();
 }
 
-void CCloudServer::waitUntilRunning() const
+bool CCloudServer::waitUntilRunning() const
 {
-    while (m_http && !m_http->is_running())
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_http && !m_http->is_running()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return m_http != nullptr;
 }
 
 std::int64_t CCloudServer::now() const
@@ -166,6 +196,9 @@ std::int64_t CCloudServer::now() const
 void CCloudServer::addRoutes()
 {
     httplib::Server &http = *m_http;
+    // Answers are small and come in two writes (head, body): without this,
+    // Nagle's algorithm and delayed acknowledgements add 40 ms to each.
+    http.set_tcp_nodelay(true);
     http.set_keep_alive_max_count(1000);
     http.set_payload_max_length(std::size_t(m_options.maxFileSize) + 1);
     // Only a pre-signed upload may carry a large body; anything else is
@@ -184,10 +217,16 @@ void CCloudServer::addRoutes()
         sendError(response, 500, "internal error");
     });
     if (m_options.logRequests) {
-        // The path only: queries carry signatures and codes.
+        // The path only: queries carry signatures and codes. A decoded path
+        // may hold line breaks, which must not forge log lines.
         http.set_logger([](const httplib::Request &request, const httplib::Response &response) {
-            std::fprintf(stderr, "%s %s %s %d\n", request.remote_addr.c_str(), request.method.c_str(),
-                         request.path.c_str(), response.status);
+            std::string path = request.path.substr(0, 300);
+            for (char &c : path) {
+                if (uint8_t(c) < 0x20 || c == 0x7f)
+                    c = '?';
+            }
+            std::fprintf(stderr, "%s %s %s %d\n", request.remote_addr.c_str(), request.method.c_str(), path.c_str(),
+                         response.status);
         });
     }
 
@@ -291,8 +330,14 @@ void CCloudServer::signIn(const httplib::Request &request, httplib::Response &re
     // An unknown name costs as much time as a wrong password, so the answer
     // time does not tell which names exist.
     static const std::string dummyHash = cloudcrypto::hashPassword("no such user");
-    const bool passwordOk = cloudcrypto::verifyPassword(request.get_param_value("password"),
-                                                        user ? user->passwordHash : dummyHash);
+    bool passwordOk;
+    {
+        // The slow hash on every core at once would stall everybody's sync:
+        // a flood of sign-in attempts waits its turn here instead.
+        std::lock_guard turn(m_passwordCheckTurn);
+        passwordOk = cloudcrypto::verifyPassword(request.get_param_value("password"),
+                                                 user ? user->passwordHash : dummyHash);
+    }
     if (!user || !passwordOk) {
         sendHtml(response, 401, signinpages::loginPage(basePath + "/oauth/login", redirectUri, name,
                                                        "The user name or the password is wrong."));
@@ -301,7 +346,7 @@ void CCloudServer::signIn(const httplib::Request &request, httplib::Response &re
     const std::string code = cloudcrypto::randomHex(24);
     if (code.empty()
         || !m_storage.addGrant(codeGrantKind, cloudcrypto::grantHash(code), user->id,
-                               now() + m_options.codeLifetime)) {
+                               now() + m_options.codeLifetime, now())) {
         sendHtml(response, 500, signinpages::messagePage("Melvane Cloud", "Signing in failed; please try again."));
         return;
     }
@@ -312,7 +357,7 @@ void CCloudServer::signIn(const httplib::Request &request, httplib::Response &re
 void CCloudServer::exchangeCode(const httplib::Request &request, httplib::Response &response)
 {
     Json::Value body;
-    if (!parseJsonObject(request.body, &body) || !body["code"].isString()) {
+    if (!jsontext::parseObject(request.body, &body) || !body["code"].isString()) {
         sendError(response, 400, "invalid_request");
         return;
     }
@@ -324,7 +369,7 @@ void CCloudServer::exchangeCode(const httplib::Request &request, httplib::Respon
     }
     const std::string refreshToken = cloudcrypto::randomHex(32);
     if (refreshToken.empty()
-        || !m_storage.addGrant(refreshGrantKind, cloudcrypto::grantHash(refreshToken), *userId, 0)) {
+        || !m_storage.addGrant(refreshGrantKind, cloudcrypto::grantHash(refreshToken), *userId, 0, now())) {
         sendError(response, 500, "server_error");
         return;
     }
@@ -337,7 +382,7 @@ void CCloudServer::exchangeCode(const httplib::Request &request, httplib::Respon
 void CCloudServer::refreshToken(const httplib::Request &request, httplib::Response &response)
 {
     Json::Value body;
-    if (!parseJsonObject(request.body, &body) || !body["token"].isString()) {
+    if (!jsontext::parseObject(request.body, &body) || !body["token"].isString()) {
         sendError(response, 400, "invalid_request");
         return;
     }
@@ -370,10 +415,8 @@ void CCloudServer::listFiles(const httplib::Request &request, httplib::Response 
         sendError(response, 404, "no such folder");
         return;
     }
-    Json::Value listing(Json::arrayValue);
-    for (const CCloudEntry &entry : *entries)
-        listing.append(listingEntry(entry));
-    sendJson(response, 200, listing);
+    response.status = 200;
+    response.set_content(listingJson(*entries), "application/json");
 }
 
 void CCloudServer::fileDownloadUrl(const httplib::Request &request, httplib::Response &response)
@@ -431,7 +474,7 @@ void CCloudServer::fileUploadUrl(const httplib::Request &request, httplib::Respo
     ticket["n"] = name;
     ticket["m"] = Json::Int64(*modified);
     ticket["s"] = Json::Int64(*size);
-    const std::string path = basePath + "/upload/" + cloudcrypto::base64UrlEncode(compactJson(ticket));
+    const std::string path = basePath + "/upload/" + cloudcrypto::base64UrlEncode(jsontext::compact(ticket));
     const std::int64_t expires = now() + m_options.urlLifetime;
     response.status = 200;
     response.set_content(publicOrigin(request) + path + "?expires=" + std::to_string(expires)
@@ -538,7 +581,7 @@ void CCloudServer::uploadBlob(const httplib::Request &request, httplib::Response
     Json::Value ticket;
     if (!expires
         || !m_signer->isUrlSignatureValid("PUT", request.path, *expires, request.get_param_value("signature"), now())
-        || !cloudcrypto::base64UrlDecode(pathRest(request, 1), &ticketText) || !parseJsonObject(ticketText, &ticket)
+        || !cloudcrypto::base64UrlDecode(pathRest(request, 1), &ticketText) || !jsontext::parseObject(ticketText, &ticket)
         || !ticket["u"].isIntegral() || !ticket["f"].isString() || !ticket["n"].isString() || !ticket["m"].isIntegral()
         || !ticket["s"].isIntegral()) {
         sendError(response, 403, "the link is not valid or has expired");

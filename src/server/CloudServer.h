@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -53,8 +54,9 @@ public:
     bool run();
     void stop();
 
-    // Blocks until run() accepts connections.
-    void waitUntilRunning() const;
+    // Blocks until run() accepts connections; false when it did not start
+    // within ten seconds.
+    bool waitUntilRunning() const;
 
 private:
     void addRoutes();
@@ -86,4 +88,5 @@ private:
     std::unique_ptr<httplib::Server> m_http;
     int m_port = 0;
     bool m_tls = false;
+    std::mutex m_passwordCheckTurn;
 };

@@ -77,8 +77,9 @@ public:
     virtual bool setTermsAccepted(std::int64_t userId) = 0;
 
     // One-time sign-in codes and refresh tokens, kept by their hash.
-    // expires 0 means never.
-    virtual bool addGrant(const std::string &kind, const std::string &hash, std::int64_t userId, std::int64_t expires) = 0;
+    // expires 0 means never; grants expired by now may be dropped.
+    virtual bool addGrant(const std::string &kind, const std::string &hash, std::int64_t userId, std::int64_t expires,
+                          std::int64_t now) = 0;
     // The user of a live grant, removing it when takeIt is set.
     virtual std::optional<std::int64_t> grantUser(const std::string &kind, const std::string &hash, std::int64_t now,
                                                   bool takeIt) = 0;
@@ -94,7 +95,8 @@ public:
 
     virtual std::unique_ptr<CBlobWriter> newBlob(std::int64_t userId) = 0;
     // Makes a finished blob the file's content (its folder is created when
-    // missing) and drops the content it replaces.
+    // missing) and drops the content it replaces; on failure the new blob
+    // is dropped instead.
     virtual bool commitFile(std::int64_t userId, const std::string &folder, const CCloudEntry &entry) = 0;
     virtual bool removeFile(std::int64_t userId, const std::string &folder, const std::string &name) = 0;
     virtual std::unique_ptr<CBlobReader> openBlob(std::int64_t userId, const std::string &blobKey) = 0;

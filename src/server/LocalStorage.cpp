@@ -245,7 +245,7 @@ std::unique_ptr<CLocalStorage> CLocalStorage::open(const std::string &dataFolder
     }
     const std::string path = dataFolder + "/cloud.sqlite";
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr)
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
         != SQLITE_OK) {
         *error = "cannot open " + path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);
@@ -316,11 +316,12 @@ bool CLocalStorage::setTermsAccepted(std::int64_t userId)
         && sqlite3_changes(m_db) == 1;
 }
 
-bool CLocalStorage::addGrant(const std::string &kind, const std::string &hash, std::int64_t userId, std::int64_t expires)
+bool CLocalStorage::addGrant(const std::string &kind, const std::string &hash, std::int64_t userId, std::int64_t expires,
+                             std::int64_t now)
 {
     std::lock_guard lock(m_mutex);
-    // Spent codes would otherwise pile up forever.
-    CStatement(m_db, "DELETE FROM grants WHERE expires != 0 AND expires < strftime('%s','now')").run();
+    // Codes never exchanged would otherwise pile up forever.
+    CStatement(m_db, "DELETE FROM grants WHERE expires != 0 AND expires <= ?1").bind(1, now).run();
     return CStatement(m_db, "INSERT INTO grants(hash, kind, user_id, expires) VALUES(?1, ?2, ?3, ?4)")
         .bind(1, hash).bind(2, kind).bind(3, userId).bind(4, expires).run();
 }
@@ -500,26 +501,35 @@ std::unique_ptr<CBlobWriter> CLocalStorage::newBlob(std::int64_t userId)
 
 bool CLocalStorage::commitFile(std::int64_t userId, const std::string &folder, const CCloudEntry &entry)
 {
-    std::string replaced;
-    {
-        std::lock_guard lock(m_mutex);
-        CTransaction transaction(m_db);
-        if (!transaction.isOpen() || !createFolderLocked(userId, folder, entry.modified))
-            return false;
-        CStatement select(m_db, "SELECT blob FROM files WHERE user_id = ?1 AND folder = ?2 AND name = ?3");
-        if (select.bind(1, userId).bind(2, folder).bind(3, entry.name).row())
-            replaced = select.text(0);
-        // REPLACE also takes the new spelling of a name that differs only in case.
-        if (!CStatement(m_db, "INSERT OR REPLACE INTO files(user_id, folder, name, size, modified, etag, blob) "
-                              "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)")
-                 .bind(1, userId).bind(2, folder).bind(3, entry.name).bind(4, entry.size).bind(5, entry.modified)
-                 .bind(6, entry.etag).bind(7, entry.blobKey).run()
-            || !transaction.commit())
-            return false;
+    std::optional<std::string> replaced = commitFileLocked(userId, folder, entry);
+    if (!replaced) {
+        removeBlob(userId, entry.blobKey);
+        return false;
     }
-    if (replaced != entry.blobKey)
-        removeBlob(userId, replaced);
+    if (*replaced != entry.blobKey)
+        removeBlob(userId, *replaced);
     return true;
+}
+
+std::optional<std::string> CLocalStorage::commitFileLocked(std::int64_t userId, const std::string &folder,
+                                                           const CCloudEntry &entry)
+{
+    std::lock_guard lock(m_mutex);
+    CTransaction transaction(m_db);
+    if (!transaction.isOpen() || !createFolderLocked(userId, folder, entry.modified))
+        return std::nullopt;
+    std::string replaced;
+    CStatement select(m_db, "SELECT blob FROM files WHERE user_id = ?1 AND folder = ?2 AND name = ?3");
+    if (select.bind(1, userId).bind(2, folder).bind(3, entry.name).row())
+        replaced = select.text(0);
+    // REPLACE also takes the new spelling of a name that differs only in case.
+    if (!CStatement(m_db, "INSERT OR REPLACE INTO files(user_id, folder, name, size, modified, etag, blob) "
+                          "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)")
+             .bind(1, userId).bind(2, folder).bind(3, entry.name).bind(4, entry.size).bind(5, entry.modified)
+             .bind(6, entry.etag).bind(7, entry.blobKey).run()
+        || !transaction.commit())
+        return std::nullopt;
+    return replaced;
 }
 
 bool CLocalStorage::removeFile(std::int64_t userId, const std::string &folder, const std::string &name)

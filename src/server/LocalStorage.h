@@ -27,7 +27,8 @@ public:
     std::optional<CCloudUser> userByName(const std::string &name) override;
     std::optional<CCloudUser> userById(std::int64_t id) override;
     bool setTermsAccepted(std::int64_t userId) override;
-    bool addGrant(const std::string &kind, const std::string &hash, std::int64_t userId, std::int64_t expires) override;
+    bool addGrant(const std::string &kind, const std::string &hash, std::int64_t userId, std::int64_t expires,
+                  std::int64_t now) override;
     std::optional<std::int64_t> grantUser(const std::string &kind, const std::string &hash, std::int64_t now,
                                           bool takeIt) override;
     std::optional<std::vector<CCloudEntry>> list(std::int64_t userId, const std::string &folder) override;
@@ -45,10 +46,14 @@ private:
     bool exec(const char *sql);
     bool folderIsLive(std::int64_t userId, const std::string &folder);
     bool createFolderLocked(std::int64_t userId, const std::string &folder, std::int64_t now);
+    // The blob key the entry replaced ("" for a new file), or nothing on failure.
+    std::optional<std::string> commitFileLocked(std::int64_t userId, const std::string &folder, const CCloudEntry &entry);
     std::string userBlobFolder(std::int64_t userId) const;
     void removeBlob(std::int64_t userId, const std::string &blobKey) const;
 
     sqlite3 *m_db;
     std::string m_blobFolder;
-    std::mutex m_mutex; // one connection, one statement sequence at a time
+    // Every use of the connection holds it, so SQLite runs without locks of
+    // its own.
+    std::mutex m_mutex;
 };

@@ -2,31 +2,13 @@
 
 #include "server/CloudCrypto.h"
 #include "server/CloudStorage.h"
+#include "server/JsonText.h"
 
 #include <json/json.h>
-
-#include <memory>
-#include <sstream>
 
 namespace {
 
 const char tokenHeader[] = R"({"alg":"HS256","typ":"JWT"})";
-
-std::string compactJson(const Json::Value &value)
-{
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    builder["emitUTF8"] = true;
-    return Json::writeString(builder, value);
-}
-
-bool parseJson(const std::string &text, Json::Value *value)
-{
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    return reader->parse(text.data(), text.data() + text.size(), value, &errors);
-}
 
 } // namespace
 
@@ -45,7 +27,7 @@ std::string CTokenSigner::idToken(const CCloudUser &user, std::int64_t now, std:
     payload["iat"] = Json::Int64(now);
     payload["exp"] = Json::Int64(now + lifetime);
     const std::string signedPart =
-        cloudcrypto::base64UrlEncode(tokenHeader) + '.' + cloudcrypto::base64UrlEncode(compactJson(payload));
+        cloudcrypto::base64UrlEncode(tokenHeader) + '.' + cloudcrypto::base64UrlEncode(jsontext::compact(payload));
     return signedPart + '.' + cloudcrypto::base64UrlEncode(cloudcrypto::hmacSha256(m_tokenKey, signedPart));
 }
 
@@ -65,7 +47,7 @@ std::optional<std::int64_t> CTokenSigner::idTokenUser(const std::string &token, 
     Json::Value payload;
     if (!cloudcrypto::base64UrlDecode(std::string_view(token).substr(0, firstDot), &header) || header != tokenHeader
         || !cloudcrypto::base64UrlDecode(std::string_view(token).substr(firstDot + 1, lastDot - firstDot - 1), &payloadText)
-        || !parseJson(payloadText, &payload) || !payload.isObject() || !payload["exp"].isIntegral()
+        || !jsontext::parseObject(payloadText, &payload) || !payload["exp"].isIntegral()
         || !payload["sub"].isString())
         return std::nullopt;
     if (payload["exp"].asInt64() <= now)

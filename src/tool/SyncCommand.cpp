@@ -23,8 +23,8 @@ const char syncUsage[] =
     "               the service address as one JSON object\n"
     "Without options: synchronise the song folder with the service at the\n"
     "cloudurl setting; progress on stderr, then one JSON object on stdout with\n"
-    "uploaded, downloaded, deletedLocally, deletedRemotely and conflictCopies\n"
-    "(paths relative to the song folder).\n"
+    "uploaded, downloaded, deletedLocally, deletedRemotely, conflictCopies and\n"
+    "failed (paths relative to the song folder; any failure exits 1).\n"
     "With --settings FILE the refresh token is kept in that file, not in the\n"
     "desktop's secret store. Exit 1 on any failure, with the reason on stderr.\n";
 
@@ -122,8 +122,11 @@ int runSync(ToolRun &run, const QStringList &arguments)
     line["deletedLocally"] = pathList(summary.deletedLocally);
     line["deletedRemotely"] = pathList(summary.deletedRemotely);
     line["conflictCopies"] = pathList(summary.conflictCopies);
+    line["failed"] = pathList(summary.failed);
     run.printLine(jsonLine(line));
-    return ToolRun::Success;
+    for (const QString &path : summary.failed)
+        std::fprintf(stderr, "melvane-tool: %s: not synchronised (tried again next time)\n", qPrintable(path));
+    return summary.failed.isEmpty() ? ToolRun::Success : ToolRun::UsageError;
 }
 
 } // namespace

@@ -6,7 +6,10 @@
 #include <httplib.h>
 #include <json/json.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <memory>
 
 namespace {
@@ -272,6 +275,59 @@ TEST_F(CloudServerTest, UploadListAndDownloadKeepEveryByteWithEtagSizeAndTime)
     EXPECT_EQ(client()->Get(localPart(emptyUrl).c_str())->body, "");
 }
 
+TEST_F(CloudServerTest, TheListingSpellsEveryAllowedNameAsValidJson)
+{
+    const std::string token = server.idTokenFor(server.addUser("alice", "correct horse"));
+    const std::string names[] = {"Say \"Hi\".pro", "Ünïcödé – Lied 🎸.pro", "a'b&c<d>.pro", "50% {live}.pro"};
+    for (const std::string &name : names) {
+        std::string encoded;
+        for (unsigned char c : name) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            encoded += hex;
+        }
+        ASSERT_EQ(upload(token, encoded, name, 1), 200) << name;
+    }
+    const Json::Value root = parse(list(token)->body);
+    ASSERT_EQ(root.size(), std::size(names));
+    std::set<std::string> listed;
+    for (const Json::Value &entry : root)
+        listed.insert(entry["name"].asString());
+    EXPECT_EQ(listed, std::set<std::string>(std::begin(names), std::end(names)));
+}
+
+TEST_F(CloudServerTest, AnUploadBrokenOffKeepsTheOldContentAndLeavesNoBytesBehind)
+{
+    const CCloudUser alice = server.addUser("alice", "correct horse");
+    const std::string token = server.idTokenFor(alice);
+    ASSERT_EQ(upload(token, "a.pro", "old content", 1), 200);
+    const httplib::Result ticket =
+        client()->Put("/melvane/cloud/api/file/a.pro?lastModified=2&fileSize=200000", bearer(token), std::string(), "");
+    ASSERT_EQ(ticket->status, 200);
+    const std::string half(100000, 'n');
+    const httplib::Result broken = client()->Put(
+        localPart(ticket->body).c_str(), 200000,
+        [&](std::size_t offset, std::size_t, httplib::DataSink &sink) {
+            if (offset > 0)
+                return false; // the connection drops halfway
+            sink.write(half.data(), half.size());
+            return true;
+        },
+        "application/octet-stream");
+    EXPECT_TRUE(!broken || broken->status != 200);
+
+    const Json::Value root = parse(list(token)->body);
+    ASSERT_EQ(root.size(), 1u);
+    EXPECT_EQ(root[0]["modified"].asInt(), 1);
+    EXPECT_EQ(client()->Get(localPart(downloadUrl(token, "a.pro")).c_str())->body, "old content");
+    // Replacing and deleting leave no orphaned or half-written bytes either.
+    ASSERT_EQ(upload(token, "a.pro", "new content", 3), 200);
+    ASSERT_EQ(upload(token, "b.pro", "other", 3), 200);
+    EXPECT_EQ(client()->Delete("/melvane/cloud/api/file/b.pro", bearer(token))->status, 200);
+    const auto blobs = std::filesystem::directory_iterator(server.dataFolder() + "/data/blobs/" + std::to_string(alice.id));
+    EXPECT_EQ(std::distance(std::filesystem::begin(blobs), std::filesystem::end(blobs)), 1);
+}
+
 TEST_F(CloudServerTest, ANameDifferingOnlyInCaseReplacesTheFile)
 {
     const std::string token = server.idTokenFor(server.addUser("alice", "correct horse"));
@@ -406,7 +462,10 @@ TEST_F(CloudServerTest, TheUpdateCheckFileIsServedWhenPresent)
 TEST_F(CloudServerTest, LargeBodiesAreRefusedBeforeTheyAreRead)
 {
     const std::string big(200000, 'x');
-    EXPECT_EQ(client()->Post("/melvane/cloud/oauth/code", big, "application/json")->status, 413);
+    // Refused unread, the connection may close before the client has sent
+    // it all; then the client sees the hang-up instead of the 413.
+    const httplib::Result refused = client()->Post("/melvane/cloud/oauth/code", big, "application/json");
+    EXPECT_TRUE(!refused || refused->status == 413) << refused->status;
     const std::string token = server.idTokenFor(server.addUser("alice", "correct horse"));
     const httplib::Result tooLarge =
         client()->Put("/melvane/cloud/api/file/big.pdf?lastModified=1&fileSize=100000001", bearer(token), std::string(), "");

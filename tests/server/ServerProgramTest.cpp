@@ -85,6 +85,8 @@ TEST_F(ServerProgramTest, AddsAUserStartsWithItsOwnCertificateAndStopsOnTerm)
     EXPECT_NE(run("adduser dave dave@example.org", "short\n"), 0) << "a short password is refused";
     EXPECT_NE(run("adduser erin not-an-address", "long enough\n"), 0);
     EXPECT_EQ(run("--listen 0.0.0.0:0 --plain-http", ""), 2) << "plain HTTP only on loopback";
+    EXPECT_EQ(run("--listen 127.0.0.1:0 --cert " + m_folder + "/none.pem --key " + m_folder + "/none.key", ""), 1)
+        << "a certificate that cannot be read stops the start";
 
     const std::string printed = start();
     std::smatch port, fingerprint;

@@ -6,6 +6,7 @@
 #include "server/ServerCertificate.h"
 #include "server/TokenSigner.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -13,8 +14,12 @@
 
 CTestCloudServer::CTestCloudServer()
 {
-    char pattern[] = "/tmp/melvane-cloud-test-XXXXXX";
-    if (!::mkdtemp(pattern)) {
+    // A peer that hangs up while bytes are still going out must cost that
+    // one connection, not the whole test program (the server program does
+    // the same in main()).
+    std::signal(SIGPIPE, SIG_IGN);
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/melvane-cloud-test-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
         std::perror("mkdtemp");
         return;
     }
@@ -35,8 +40,8 @@ CTestCloudServer::CTestCloudServer()
         return;
     }
     m_thread = std::thread([this] { m_server->run(); });
-    m_server->waitUntilRunning();
-    m_port = m_server->port();
+    if (m_server->waitUntilRunning())
+        m_port = m_server->port();
 }
 
 CTestCloudServer::~CTestCloudServer()
@@ -92,7 +97,7 @@ CCloudUser CTestCloudServer::addUser(const std::string &name, const std::string 
 std::string CTestCloudServer::refreshTokenFor(const CCloudUser &user)
 {
     const std::string token = cloudcrypto::randomHex(32);
-    m_storage->addGrant(refreshGrantKind, cloudcrypto::grantHash(token), user.id, 0);
+    m_storage->addGrant(refreshGrantKind, cloudcrypto::grantHash(token), user.id, 0, now());
     return token;
 }
 

@@ -13,7 +13,7 @@ class CLocalStorage;
 
 // A Melvane Cloud server in this process for tests: HTTPS on a free port of
 // 127.0.0.1 with a certificate made for it at start (clients trust caFile()),
-// its data in a temporary folder removed afterwards. Tests of the cloud
+// its data in a temporary folder (below $TMPDIR) removed afterwards. Tests of the cloud
 // client use it as their server:
 //
 //     CTestCloudServer server;

@@ -1,0 +1,25 @@
+#include "server/JsonText.h"
+
+#include <json/json.h>
+
+#include <memory>
+
+namespace jsontext {
+
+std::string compact(const Json::Value &value)
+{
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    builder["emitUTF8"] = true;
+    return Json::writeString(builder, value);
+}
+
+bool parseObject(const std::string &text, Json::Value *value)
+{
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    return reader->parse(text.data(), text.data() + text.size(), value, &errors) && value->isObject();
+}
+
+} // namespace jsontext
