@@ -22,12 +22,13 @@
 #include <optional>
 
 CMelvaneApp::CMelvaneApp(COptions &options, CInstruments &instruments, CChords &chords, CSongs &songs,
-                         QObject *parent)
+                         MVCloud *cloud, QObject *parent)
     : QObject(parent)
     , m_options(options)
     , m_instruments(instruments)
     , m_chords(chords)
     , m_songs(songs)
+    , m_cloud(cloud)
 {
     qApp->installEventFilter(this);
 }
@@ -73,7 +74,7 @@ int CMelvaneApp::initInstance(const QStringList &arguments)
     if (m_options.noscreensaver)
         displayKeptOn.emplace();
 
-    auto window = std::make_unique<CMelvaneDlg>(m_options, m_songs, m_instruments, m_chords);
+    auto window = std::make_unique<CMelvaneDlg>(m_options, m_songs, m_instruments, m_chords, m_cloud);
     m_mainWindow = window.get();
 
     m_instanceChecker.waitForStartupLock();
@@ -89,10 +90,16 @@ int CMelvaneApp::initInstance(const QStringList &arguments)
         else if (!displayKeptOn)
             displayKeptOn.emplace();
     });
-    connect(window.get(), &CMelvaneDlg::published, this, [this, w = window.get()] {
+    connect(window.get(), &CMelvaneDlg::published, this, [this, w = window.get(), arguments] {
         m_instanceChecker.publishMainWindow(w);
         emit mainWindowShown(w);
+        // The browser hands a finished cloud sign-in over on the command
+        // line; its question shows over the window.
+        w->completeCloudSignIn(arguments);
     });
+    // A later instance's command line serves only a cloud sign-in.
+    connect(&m_instanceChecker, &CInstanceChecker::commandLineReceived, window.get(),
+            &CMelvaneDlg::completeCloudSignIn);
     window->exec();
     m_mainWindow = nullptr;
     m_songs.clear();

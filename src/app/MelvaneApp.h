@@ -11,6 +11,7 @@ class CInstruments;
 class CMelvaneDlg;
 class COptions;
 class CSongs;
+class MVCloud;
 class QKeyEvent;
 
 // The program's run: reads the settings and the command line, refuses to
@@ -20,8 +21,9 @@ class CMelvaneApp : public QObject
 {
     Q_OBJECT
 public:
+    // Without a cloud client the window has no Melvane Cloud menu.
     CMelvaneApp(COptions &options, CInstruments &instruments, CChords &chords, CSongs &songs,
-                QObject *parent = nullptr);
+                MVCloud *cloud = nullptr, QObject *parent = nullptr);
     ~CMelvaneApp() override;
 
     // Runs the program with the arguments after the program name. Returns
@@ -55,6 +57,7 @@ private:
     CInstruments &m_instruments;
     CChords &m_chords;
     CSongs &m_songs;
+    MVCloud *m_cloud;
     CInstanceChecker m_instanceChecker;
     QPointer<CMelvaneDlg> m_mainWindow;
     QString m_helpFilePath;

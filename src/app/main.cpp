@@ -1,6 +1,8 @@
 #include "app/MelvaneApp.h"
 #include "chords/Chords.h"
 #include "chords/Instruments.h"
+#include "cloud/MVCloud.h"
+#include "cloud/RefreshTokenStore.h"
 #include "collection/Songs.h"
 #include "platform/UserPrompt.h"
 #include "settings/Options.h"
@@ -11,6 +13,8 @@
 
 int main(int argc, char *argv[])
 {
+    // The sign-in window's web engine shares its GL contexts with ours.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Ardentis"));
     QApplication::setApplicationName(QStringLiteral("Melvane"));
@@ -26,7 +30,11 @@ int main(int argc, char *argv[])
     CInstruments instruments(options);
     CChords chords(options, instruments);
     CSongs songs(options);
-    CMelvaneApp melvane(options, instruments, chords, songs);
+    CKeychainTokenStore keychain;
+    CCachedTokenStore tokens(keychain);
+    MVCloud cloud(tokens);
+    cloud.loadSettings();
+    CMelvaneApp melvane(options, instruments, chords, songs, &cloud);
     // QApplication has taken its own options out of argv.
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

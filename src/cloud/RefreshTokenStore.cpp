@@ -3,8 +3,10 @@
 #include "platform/ProfileStore.h"
 #include "platform/Trace.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QThread>
 
 #include <qt6keychain/keychain.h>
 
@@ -87,4 +89,50 @@ void CKeychainTokenStore::remove()
     QKeychain::DeletePasswordJob job(keychainService);
     runJob(job);
     m_fallback.remove();
+}
+
+CCachedTokenStore::CCachedTokenStore(CRefreshTokenStore &store)
+    : m_store(store)
+{
+}
+
+bool CCachedTokenStore::onApplicationThread()
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    return !application || QThread::currentThread() == application->thread();
+}
+
+QString CCachedTokenStore::read()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_known || !onApplicationThread())
+            return m_token;
+    }
+    const QString token = m_store.read();
+    QMutexLocker lock(&m_mutex);
+    m_token = token;
+    m_known = true;
+    return m_token;
+}
+
+bool CCachedTokenStore::store(const QString &token)
+{
+    if (!onApplicationThread())
+        return false;
+    const bool stored = m_store.store(token);
+    QMutexLocker lock(&m_mutex);
+    m_token = stored ? token : QString();
+    m_known = stored;
+    return stored;
+}
+
+void CCachedTokenStore::remove()
+{
+    if (!onApplicationThread())
+        return;
+    m_store.remove();
+    QMutexLocker lock(&m_mutex);
+    m_token.clear();
+    m_known = true;
 }

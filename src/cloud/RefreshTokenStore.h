@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMutex>
 #include <QString>
 
 // Where the cloud refresh token is kept between runs. It signs the user in
@@ -37,4 +38,29 @@ public:
 
 private:
     CSettingsTokenStore m_fallback;
+};
+
+// Keeps the token of another store in memory. The secret service's jobs may
+// run on the application's thread only (run from a synchronisation's worker
+// they crashed the program), so only that thread asks the store; other
+// threads get the kept copy, which the first read on the application's
+// thread fills.
+class CCachedTokenStore : public CRefreshTokenStore
+{
+public:
+    // `store` must outlive this object.
+    explicit CCachedTokenStore(CRefreshTokenStore &store);
+
+    QString read() override;
+    // On the application's thread only, like the sign-in and the sign-off.
+    bool store(const QString &token) override;
+    void remove() override;
+
+private:
+    static bool onApplicationThread();
+
+    CRefreshTokenStore &m_store;
+    QMutex m_mutex;
+    QString m_token; // guarded by m_mutex
+    bool m_known = false; // guarded by m_mutex
 };

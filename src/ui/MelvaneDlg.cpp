@@ -18,6 +18,7 @@
 #include "ui/WindowCaption.h"
 #include "ui/WindowPlacement.h"
 #include "ui/commands/ChordArea.h"
+#include "ui/commands/CloudArea.h"
 #include "ui/commands/EditorArea.h"
 #include "ui/commands/ExportArea.h"
 #include "ui/commands/FindArea.h"
@@ -57,12 +58,13 @@ bool isInside(const QWidget *widget, const QWidget *container)
 } // namespace
 
 CMelvaneDlg::CMelvaneDlg(COptions &options, CSongs &songs, CInstruments &instruments, CChords &chords,
-                         QWidget *parent)
+                         MVCloud *cloud, QWidget *parent)
     : QDialog(parent)
     , m_options(options)
     , m_songs(songs)
     , m_instruments(instruments)
     , m_chords(chords)
+    , m_cloud(cloud)
 {
     MV_TRACE("CMelvaneDlg::OnInitDialog started");
     setWindowTitle(QStringLiteral("Melvane"));
@@ -76,7 +78,8 @@ CMelvaneDlg::CMelvaneDlg(COptions &options, CSongs &songs, CInstruments &instrum
     m_toolBar = m_actions->createToolBar();
     m_fullScreen = std::make_unique<CFullScreen>(*this, *m_menuBar, *m_toolBar);
     createColumns();
-    createCommandAreas(popups.value(QStringLiteral("Transpose")), popups.value(QStringLiteral("Capo")));
+    createCommandAreas(popups.value(QStringLiteral("Transpose")), popups.value(QStringLiteral("Capo")),
+                       popups.value(QStringLiteral("Melvane Cloud")));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(inset, 0, inset, inset);
@@ -151,7 +154,7 @@ void CMelvaneDlg::createColumns()
     m_songList->refill();
 }
 
-void CMelvaneDlg::createCommandAreas(QMenu *transposeMenu, QMenu *capoMenu)
+void CMelvaneDlg::createCommandAreas(QMenu *transposeMenu, QMenu *capoMenu, QMenu *cloudMenu)
 {
     registerWindowCommands();
     m_editorArea = new CEditorArea(*this, m_router, this);
@@ -168,6 +171,10 @@ void CMelvaneDlg::createCommandAreas(QMenu *transposeMenu, QMenu *capoMenu)
     new CPrintArea(*this, m_router, m_instruments, m_chords, this);
     m_playerArea = new CPlayerArea(*this, m_router, this);
     m_playlistArea = new CPlaylistArea(*this, m_router, this);
+    if (m_cloud)
+        m_cloudArea = new CCloudArea(*this, m_router, *m_cloud, this);
+    else if (cloudMenu)
+        cloudMenu->menuAction()->setVisible(false);
     // The numbered items go around the table's own ones.
     if (transposeMenu)
         m_transpose->createTransposeItems(transposeMenu);
@@ -473,6 +480,21 @@ QList<CSong *> CMelvaneDlg::chosenSongs() const
     if (m_songListShown && m_leftTabs->currentIndex() == 1)
         return m_playlists->getSelectedSongs();
     return m_songList->getSelectedSongs();
+}
+
+bool CMelvaneDlg::cloudUserSignedIn() const
+{
+    return m_cloudArea && m_cloudArea->isSignedIn();
+}
+
+void CMelvaneDlg::completeCloudSignIn(const QStringList &commandLine)
+{
+    if (!m_cloudArea)
+        return;
+    for (const QString &argument : commandLine) {
+        if (m_cloudArea->completeSignIn(argument))
+            return;
+    }
 }
 
 bool CMelvaneDlg::isSongsPageCurrent() const

@@ -13,6 +13,7 @@
 
 class CChords;
 class CChordArea;
+class CCloudArea;
 class CEditorArea;
 class CFullScreen;
 class CInstruments;
@@ -29,6 +30,7 @@ class CSongListDlg;
 class CSongs;
 class CSongViewDlg;
 class CTransposeArea;
+class MVCloud;
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -48,9 +50,10 @@ class CMelvaneDlg : public QDialog, public CCommandContext
 public:
     enum Tab { LeftTabs, RightTabs };
 
-    // All four must outlive the window.
+    // All must outlive the window. Without a cloud client the window has
+    // no Melvane Cloud menu.
     CMelvaneDlg(COptions &options, CSongs &songs, CInstruments &instruments, CChords &chords,
-                QWidget *parent = nullptr);
+                MVCloud *cloud = nullptr, QWidget *parent = nullptr);
     ~CMelvaneDlg() override;
 
     // Runs a menu, tool bar or key command; a disabled command does nothing.
@@ -78,6 +81,13 @@ public:
     // The editor offers to save unsaved text; false while its question is
     // open or when the text could not be saved (the command then waits).
     bool saveEditedSong() override;
+
+    // A "mvcloudoauth:" sign-in redirect among a command line's arguments
+    // (at start-up or from a later instance) signs the user in; anything
+    // else is left alone.
+    void completeCloudSignIn(const QStringList &commandLine);
+    // The Melvane Cloud commands, or null without a cloud client.
+    CCloudArea *cloudArea() const { return m_cloudArea; }
 
     // The splitter's left edge in the window, as stored in `xsplitter`.
     int splitterPosition() const;
@@ -123,6 +133,7 @@ private:
     bool editorVisible() const override;
     CSong *shownTextSong() const override;
     QList<CSong *> chosenSongs() const override;
+    bool cloudUserSignedIn() const override;
     void showSongsPage() override;
     void showPlaylistsPage() override;
     void showSong(int collectionIndex, int focusTarget) override { onSongSelected(collectionIndex, focusTarget); }
@@ -136,7 +147,7 @@ private:
     void createColumns();
     // The areas register their commands; the window's own are the pages,
     // the song list, full screen and Exit.
-    void createCommandAreas(QMenu *transposeMenu, QMenu *capoMenu);
+    void createCommandAreas(QMenu *transposeMenu, QMenu *capoMenu, QMenu *cloudMenu);
     void registerWindowCommands();
     void storePlacement();
 
@@ -157,6 +168,7 @@ private:
     CSongs &m_songs;
     CInstruments &m_instruments;
     CChords &m_chords;
+    MVCloud *m_cloud;
     bool m_published = false;
 
     CCommandRouter m_router;
@@ -182,6 +194,7 @@ private:
     CSongViewDlg *m_view = nullptr;
     CSongEditDlg *m_editor = nullptr;
     CEditorArea *m_editorArea = nullptr;
+    CCloudArea *m_cloudArea = nullptr;
 
     bool m_songListShown = true;
     std::unique_ptr<CFullScreen> m_fullScreen;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QThread>
 
 namespace {
 
@@ -41,6 +42,13 @@ UserPrompt::Answer answerOf(int button)
 
 UserPrompt::Answer MessageBoxPrompt::message(const QString &text, Icon icon, Buttons buttons)
 {
+    // Widgets live on the application's thread only.
+    if (QThread::currentThread() != qApp->thread()) {
+        Answer answer = Answer::Cancel;
+        QMetaObject::invokeMethod(
+            qApp, [&] { answer = message(text, icon, buttons); }, Qt::BlockingQueuedConnection);
+        return answer;
+    }
     QMessageBox box(boxIcon(icon), QStringLiteral("Melvane"), text, boxButtons(buttons), QApplication::activeWindow());
     return answerOf(box.exec());
 }

@@ -2,7 +2,9 @@
 
 #include "platform/UserPrompt.h"
 
-// Shows the model's messages in message boxes captioned "Melvane".
+// Shows the model's messages in message boxes captioned "Melvane". A
+// message asked on a worker thread (the synchronisation's terms question)
+// shows on the window thread while the worker waits for the answer.
 class MessageBoxPrompt : public UserPrompt
 {
 public:

@@ -42,6 +42,8 @@ public:
     // selected entries while the Playlists page shows, else the song list's
     // selected songs.
     virtual QList<CSong *> chosenSongs() const = 0;
+    // A Melvane Cloud user is signed in (Refresh then synchronises).
+    virtual bool cloudUserSignedIn() const = 0;
 
     // The left column shows, on its Songs page.
     virtual void showSongsPage() = 0;

@@ -155,6 +155,10 @@ void CSongFilesArea::registerListCommands(CCommandRouter &router)
                    m_songList->chooseSongDirectory();
                }});
     router.add(ID_REFRESH, {.run = [this](int) {
+                   if (m_context.cloudUserSignedIn()) {
+                       m_context.onCommand(ID_CLOUD_SYNC);
+                       return;
+                   }
                    m_context.refreshSongList();
                    m_view->relayout();
                }});
