@@ -10,6 +10,7 @@
 #include <json/json.h>
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -410,13 +411,26 @@ void CCloudServer::listFiles(const httplib::Request &request, httplib::Response 
         sendError(response, 400, "bad folder name");
         return;
     }
-    const std::optional<std::vector<CCloudEntry>> entries = m_storage.list(user->id, folder);
-    if (!entries) {
-        sendError(response, 404, "no such folder");
-        return;
+    // Read before the listing: a change in between makes the stored body
+    // newer than its generation, never older.
+    const std::int64_t generation = m_storage.generation(user->id);
+    std::shared_ptr<const std::string> body = m_listings.find(user->id, folder, generation);
+    if (!body) {
+        const std::optional<std::vector<CCloudEntry>> entries = m_storage.list(user->id, folder);
+        if (!entries) {
+            sendError(response, 404, "no such folder");
+            return;
+        }
+        body = std::make_shared<const std::string>(listingJson(*entries));
+        m_listings.store(user->id, folder, generation, body);
     }
     response.status = 200;
-    response.set_content(listingJson(*entries), "application/json");
+    // Sent from the shared body: a folder of 5,000 songs is over half a
+    // megabyte, and copying it for every request cost more than sending it.
+    response.set_content_provider(body->size(), "application/json",
+                                  [body](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
+                                      return sink.write(body->data() + offset, std::min(length, body->size() - offset));
+                                  });
 }
 
 void CCloudServer::fileDownloadUrl(const httplib::Request &request, httplib::Response &response)
