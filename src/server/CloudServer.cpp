@@ -82,11 +82,11 @@ bool isSafeHost(const std::string &host)
         && host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:[]") == std::string::npos;
 }
 
-// A JSON string; names are checked UTF-8, so bytes above 0x7f pass as they are.
-void appendJsonString(std::string &out, const std::string &text)
+// The inside of a JSON string; names are checked UTF-8, so bytes above 0x7f
+// pass as they are.
+void appendJsonChars(std::string &out, const std::string &text)
 {
     static const char digits[] = "0123456789abcdef";
-    out += '"';
     for (unsigned char c : text) {
         if (c == '"' || c == '\\') {
             out += '\\';
@@ -99,25 +99,45 @@ void appendJsonString(std::string &out, const std::string &text)
             out += char(c);
         }
     }
-    out += '"';
 }
 
-// Written directly: building JsonCpp values for a folder of 5,000 songs
-// took longer than everything else of the request together.
+void appendNumber(std::string &out, std::int64_t value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+// Written directly into one buffer: building JsonCpp values for a folder of
+// 5,000 songs took longer than everything else of the request together.
 std::string listingJson(const std::vector<CCloudEntry> &entries)
 {
-    std::string out = "[";
+    std::string out;
+    std::size_t size = 2;
+    for (const CCloudEntry &entry : entries)
+        size += entry.name.size() + entry.etag.size() + 120;
+    out.reserve(size);
+    out += '[';
     for (const CCloudEntry &entry : entries) {
         if (out.size() > 1)
             out += ',';
-        out += "{\"name\":";
-        appendJsonString(out, entry.name);
+        out += "{\"name\":\"";
+        appendJsonChars(out, entry.name);
+        out += '"';
         out += entry.isDir ? ",\"isDir\":true" : ",\"isDir\":false";
         out += entry.trashed ? ",\"mode\":\"trashed\"" : ",\"mode\":\"\"";
-        out += ",\"size\":" + std::to_string(entry.size);
-        out += ",\"modified\":" + std::to_string(entry.modified);
-        out += ",\"etag\":";
-        appendJsonString(out, entry.etag.empty() ? std::string() : '"' + entry.etag + '"');
+        out += ",\"size\":";
+        appendNumber(out, entry.size);
+        out += ",\"modified\":";
+        appendNumber(out, entry.modified);
+        // An etag is quoted inside its JSON string.
+        out += ",\"etag\":\"";
+        if (!entry.etag.empty()) {
+            out += "\\\"";
+            appendJsonChars(out, entry.etag);
+            out += "\\\"";
+        }
+        out += '"';
         out += '}';
     }
     out += ']';

@@ -387,16 +387,14 @@ std::optional<std::vector<CCloudEntry>> CLocalStorage::list(std::int64_t userId,
         entry.modified = folders.integer(2);
         entries.push_back(std::move(entry));
     }
-    CStatement files(m_db, "SELECT name, size, modified, etag, blob FROM files WHERE user_id = ?1 AND folder = ?2 ORDER BY name");
+    CStatement files(m_db, "SELECT name, size, modified, etag FROM files WHERE user_id = ?1 AND folder = ?2 ORDER BY name");
     files.bind(1, userId).bind(2, folder);
     while (files.row()) {
-        CCloudEntry entry;
+        CCloudEntry &entry = entries.emplace_back();
         entry.name = files.text(0);
         entry.size = files.integer(1);
         entry.modified = files.integer(2);
         entry.etag = files.text(3);
-        entry.blobKey = files.text(4);
-        entries.push_back(std::move(entry));
     }
     return entries;
 }
