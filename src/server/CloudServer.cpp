@@ -87,18 +87,24 @@ bool isSafeHost(const std::string &host)
 void appendJsonChars(std::string &out, const std::string &text)
 {
     static const char digits[] = "0123456789abcdef";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20) {
+    std::size_t plainFrom = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c != '"' && c != '\\' && c >= 0x20)
+            continue;
+        // Runs of plain characters go in at once.
+        out.append(text, plainFrom, i - plainFrom);
+        plainFrom = i + 1;
+        if (c < 0x20) {
             out += "\\u00";
             out += digits[c >> 4];
             out += digits[c & 15];
         } else {
+            out += '\\';
             out += char(c);
         }
     }
+    out.append(text, plainFrom, std::string::npos);
 }
 
 void appendNumber(std::string &out, std::int64_t value)
