@@ -54,10 +54,15 @@ void runListings(benchmark::State &state, bool changeFirst)
     client.set_keep_alive(true);
     client.set_tcp_nodelay(true); // as libcurl does
     const httplib::Headers headers = {{"Authorization", "Bearer " + server.idTokenFor(user)}};
+    CCloudEntry changed;
+    changed.name = "Setlist.pro";
+    changed.etag = "9e107d9d372bb6826bd81d3542a419d6";
+    changed.blobKey = "0";
     for (auto _ : state) {
         if (changeFirst) {
             state.PauseTiming();
-            server.storage().createFolder(user.id, "Setlists", 1700000000);
+            ++changed.modified;
+            server.storage().commitFile(user.id, std::string(), changed);
             state.ResumeTiming();
         }
         const httplib::Result listing = client.Get("/melvane/cloud/api/files", headers);

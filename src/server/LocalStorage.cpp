@@ -437,8 +437,13 @@ bool CLocalStorage::createFolder(std::int64_t userId, const std::string &folder,
 {
     std::lock_guard lock(m_mutex);
     CTransaction transaction(m_db);
-    return transaction.isOpen() && createFolderLocked(userId, folder, now) && bumpGeneration(userId)
-        && transaction.commit();
+    if (!transaction.isOpen())
+        return false;
+    // Clients create folders they already have on every sync; that must
+    // not make every server write its kept listings anew.
+    const int changesBefore = sqlite3_total_changes(m_db);
+    return createFolderLocked(userId, folder, now)
+        && (sqlite3_total_changes(m_db) == changesBefore || bumpGeneration(userId)) && transaction.commit();
 }
 
 bool CLocalStorage::trashFolder(std::int64_t userId, const std::string &folder, std::int64_t now)
