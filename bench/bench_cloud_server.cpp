@@ -36,13 +36,11 @@ CTestCloudServer &serverWithFolderOf(int fileCount, CCloudUser *user)
     return *server;
 }
 
-} // namespace
 
-// Listing requests a second that one client gets from the server on this
-// machine over HTTPS with a kept-alive connection, for a folder of 100 and
-// of 5,000 songs (budget: 500 listings a second of a band's song folder).
-// The client runs in the same process and shares the two cores.
-static void BM_CloudListing(benchmark::State &state)
+// Listing requests a second over one kept-alive HTTPS connection; with
+// changeFirst, each listing follows a change to the user's files, so no
+// listing written before can be sent again.
+void runListings(benchmark::State &state, bool changeFirst)
 {
     CCloudUser user;
     CTestCloudServer &server = serverWithFolderOf(int(state.range(0)), &user);
@@ -56,7 +54,17 @@ static void BM_CloudListing(benchmark::State &state)
     client.set_keep_alive(true);
     client.set_tcp_nodelay(true); // as libcurl does
     const httplib::Headers headers = {{"Authorization", "Bearer " + server.idTokenFor(user)}};
+    CCloudEntry changed;
+    changed.name = "Setlist.pro";
+    changed.etag = "9e107d9d372bb6826bd81d3542a419d6";
+    changed.blobKey = "0";
     for (auto _ : state) {
+        if (changeFirst) {
+            state.PauseTiming();
+            ++changed.modified;
+            server.storage().commitFile(user.id, std::string(), changed);
+            state.ResumeTiming();
+        }
         const httplib::Result listing = client.Get("/melvane/cloud/api/files", headers);
         if (!listing || listing->status != 200) {
             state.SkipWithError("the listing failed");
@@ -66,4 +74,23 @@ static void BM_CloudListing(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+} // namespace
+
+// Listing requests a second that one client gets from the server on this
+// machine, for a folder of 100, 1,000 and 5,000 songs (budget: 500 listings
+// a second of a band's song folder). The client runs in the same process
+// and shares the two cores.
+static void BM_CloudListing(benchmark::State &state)
+{
+    runListings(state, false);
+}
 BENCHMARK(BM_CloudListing)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same, each listing right after a change (as during a sync that
+// uploads between listings): the listing is read and written anew.
+static void BM_CloudListingAfterChange(benchmark::State &state)
+{
+    runListings(state, true);
+}
+BENCHMARK(BM_CloudListingAfterChange)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();

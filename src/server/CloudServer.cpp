@@ -10,6 +10,7 @@
 #include <json/json.h>
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -81,42 +82,68 @@ bool isSafeHost(const std::string &host)
         && host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:[]") == std::string::npos;
 }
 
-// A JSON string; names are checked UTF-8, so bytes above 0x7f pass as they are.
-void appendJsonString(std::string &out, const std::string &text)
+// The inside of a JSON string; names are checked UTF-8, so bytes above 0x7f
+// pass as they are.
+void appendJsonChars(std::string &out, const std::string &text)
 {
     static const char digits[] = "0123456789abcdef";
-    out += '"';
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20) {
+    std::size_t plainFrom = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c != '"' && c != '\\' && c >= 0x20)
+            continue;
+        // Runs of plain characters go in at once.
+        out.append(text, plainFrom, i - plainFrom);
+        plainFrom = i + 1;
+        if (c < 0x20) {
             out += "\\u00";
             out += digits[c >> 4];
             out += digits[c & 15];
         } else {
+            out += '\\';
             out += char(c);
         }
     }
-    out += '"';
+    out.append(text, plainFrom, std::string::npos);
 }
 
-// Written directly: building JsonCpp values for a folder of 5,000 songs
-// took longer than everything else of the request together.
+void appendNumber(std::string &out, std::int64_t value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+// Written directly into one buffer: building JsonCpp values for a folder of
+// 5,000 songs took longer than everything else of the request together.
 std::string listingJson(const std::vector<CCloudEntry> &entries)
 {
-    std::string out = "[";
+    std::string out;
+    std::size_t size = 2;
+    for (const CCloudEntry &entry : entries)
+        size += entry.name.size() + entry.etag.size() + 120;
+    out.reserve(size);
+    out += '[';
     for (const CCloudEntry &entry : entries) {
         if (out.size() > 1)
             out += ',';
-        out += "{\"name\":";
-        appendJsonString(out, entry.name);
+        out += "{\"name\":\"";
+        appendJsonChars(out, entry.name);
+        out += '"';
         out += entry.isDir ? ",\"isDir\":true" : ",\"isDir\":false";
         out += entry.trashed ? ",\"mode\":\"trashed\"" : ",\"mode\":\"\"";
-        out += ",\"size\":" + std::to_string(entry.size);
-        out += ",\"modified\":" + std::to_string(entry.modified);
-        out += ",\"etag\":";
-        appendJsonString(out, entry.etag.empty() ? std::string() : '"' + entry.etag + '"');
+        out += ",\"size\":";
+        appendNumber(out, entry.size);
+        out += ",\"modified\":";
+        appendNumber(out, entry.modified);
+        // An etag is quoted inside its JSON string.
+        out += ",\"etag\":\"";
+        if (!entry.etag.empty()) {
+            out += "\\\"";
+            appendJsonChars(out, entry.etag);
+            out += "\\\"";
+        }
+        out += '"';
         out += '}';
     }
     out += ']';
@@ -410,13 +437,26 @@ void CCloudServer::listFiles(const httplib::Request &request, httplib::Response 
         sendError(response, 400, "bad folder name");
         return;
     }
-    const std::optional<std::vector<CCloudEntry>> entries = m_storage.list(user->id, folder);
-    if (!entries) {
-        sendError(response, 404, "no such folder");
-        return;
+    // Read before the listing: a change in between makes the stored body
+    // newer than its generation, never older.
+    const std::int64_t generation = m_storage.generation(user->id);
+    std::shared_ptr<const std::string> body = m_listings.find(user->id, folder, generation);
+    if (!body) {
+        const std::optional<std::vector<CCloudEntry>> entries = m_storage.list(user->id, folder);
+        if (!entries) {
+            sendError(response, 404, "no such folder");
+            return;
+        }
+        body = std::make_shared<const std::string>(listingJson(*entries));
+        m_listings.store(user->id, folder, generation, body);
     }
     response.status = 200;
-    response.set_content(listingJson(*entries), "application/json");
+    // Sent from the shared body: a folder of 5,000 songs is over half a
+    // megabyte, and copying it for every request cost more than sending it.
+    response.set_content_provider(body->size(), "application/json",
+                                  [body](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
+                                      return sink.write(body->data() + offset, std::min(length, body->size() - offset));
+                                  });
 }
 
 void CCloudServer::fileDownloadUrl(const httplib::Request &request, httplib::Response &response)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/CloudStorage.h"
+#include "server/ListingCache.h"
 
 #include <cstdint>
 #include <functional>
@@ -89,4 +90,5 @@ private:
     int m_port = 0;
     bool m_tls = false;
     std::mutex m_passwordCheckTurn;
+    CListingCache m_listings;
 };

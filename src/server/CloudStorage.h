@@ -84,8 +84,13 @@ public:
     virtual std::optional<std::int64_t> grantUser(const std::string &kind, const std::string &hash, std::int64_t now,
                                                   bool takeIt) = 0;
 
-    // Folder entries (trashed ones included) and file entries of a folder;
-    // nothing when the folder does not exist or is trashed.
+    // A number that grows with every change to the user's folders and
+    // files, in the same transaction, so a listing read after it is at
+    // least that new; 0 before the first change.
+    virtual std::int64_t generation(std::int64_t userId) = 0;
+    // Folder entries (trashed ones included) and file entries of a folder,
+    // without blob keys (a listing never shows them); nothing when the
+    // folder does not exist or is trashed.
     virtual std::optional<std::vector<CCloudEntry>> list(std::int64_t userId, const std::string &folder) = 0;
     virtual std::optional<CCloudEntry> file(std::int64_t userId, const std::string &folder, const std::string &name) = 0;
     // Creates the folder and its missing parents, or brings a trashed one back.

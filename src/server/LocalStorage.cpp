@@ -42,6 +42,9 @@ CREATE TABLE IF NOT EXISTS files(
     etag TEXT NOT NULL,
     blob TEXT NOT NULL,
     PRIMARY KEY(user_id, folder, name));
+CREATE TABLE IF NOT EXISTS generations(
+    user_id INTEGER PRIMARY KEY,
+    generation INTEGER NOT NULL);
 )";
 
 // One prepared statement, finalized when it goes out of scope.
@@ -354,6 +357,20 @@ bool CLocalStorage::folderIsLive(std::int64_t userId, const std::string &folder)
     return select.row() && select.integer(0) == 0 && folderIsLive(userId, cloudnames::parentFolder(folder));
 }
 
+std::int64_t CLocalStorage::generation(std::int64_t userId)
+{
+    std::lock_guard lock(m_mutex);
+    CStatement select(m_db, "SELECT generation FROM generations WHERE user_id = ?1");
+    return select.bind(1, userId).row() ? select.integer(0) : 0;
+}
+
+bool CLocalStorage::bumpGeneration(std::int64_t userId)
+{
+    return CStatement(m_db, "INSERT INTO generations(user_id, generation) VALUES(?1, 1) "
+                            "ON CONFLICT(user_id) DO UPDATE SET generation = generation + 1")
+        .bind(1, userId).run();
+}
+
 std::optional<std::vector<CCloudEntry>> CLocalStorage::list(std::int64_t userId, const std::string &folder)
 {
     std::lock_guard lock(m_mutex);
@@ -370,16 +387,14 @@ std::optional<std::vector<CCloudEntry>> CLocalStorage::list(std::int64_t userId,
         entry.modified = folders.integer(2);
         entries.push_back(std::move(entry));
     }
-    CStatement files(m_db, "SELECT name, size, modified, etag, blob FROM files WHERE user_id = ?1 AND folder = ?2 ORDER BY name");
+    CStatement files(m_db, "SELECT name, size, modified, etag FROM files WHERE user_id = ?1 AND folder = ?2 ORDER BY name");
     files.bind(1, userId).bind(2, folder);
     while (files.row()) {
-        CCloudEntry entry;
+        CCloudEntry &entry = entries.emplace_back();
         entry.name = files.text(0);
         entry.size = files.integer(1);
         entry.modified = files.integer(2);
         entry.etag = files.text(3);
-        entry.blobKey = files.text(4);
-        entries.push_back(std::move(entry));
     }
     return entries;
 }
@@ -422,7 +437,13 @@ bool CLocalStorage::createFolder(std::int64_t userId, const std::string &folder,
 {
     std::lock_guard lock(m_mutex);
     CTransaction transaction(m_db);
-    return transaction.isOpen() && createFolderLocked(userId, folder, now) && transaction.commit();
+    if (!transaction.isOpen())
+        return false;
+    // Clients create folders they already have on every sync; that must
+    // not make every server write its kept listings anew.
+    const int changesBefore = sqlite3_total_changes(m_db);
+    return createFolderLocked(userId, folder, now)
+        && (sqlite3_total_changes(m_db) == changesBefore || bumpGeneration(userId)) && transaction.commit();
 }
 
 bool CLocalStorage::trashFolder(std::int64_t userId, const std::string &folder, std::int64_t now)
@@ -471,7 +492,7 @@ bool CLocalStorage::trashFolder(std::int64_t userId, const std::string &folder, 
         if (!CStatement(m_db, "UPDATE folders SET trashed = 1, modified = ?4 WHERE user_id = ?1 AND parent = ?2 AND name = ?3")
                  .bind(1, userId).bind(2, cloudnames::parentFolder(folder)).bind(3, cloudnames::lastName(folder))
                  .bind(4, now).run()
-            || !transaction.commit())
+            || !bumpGeneration(userId) || !transaction.commit())
             return false;
     }
     for (const std::string &blob : blobs)
@@ -527,7 +548,7 @@ std::optional<std::string> CLocalStorage::commitFileLocked(std::int64_t userId, 
                           "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)")
              .bind(1, userId).bind(2, folder).bind(3, entry.name).bind(4, entry.size).bind(5, entry.modified)
              .bind(6, entry.etag).bind(7, entry.blobKey).run()
-        || !transaction.commit())
+        || !bumpGeneration(userId) || !transaction.commit())
         return std::nullopt;
     return replaced;
 }
@@ -537,12 +558,16 @@ bool CLocalStorage::removeFile(std::int64_t userId, const std::string &folder, c
     std::string blob;
     {
         std::lock_guard lock(m_mutex);
+        CTransaction transaction(m_db);
+        if (!transaction.isOpen())
+            return false;
         CStatement select(m_db, "SELECT blob FROM files WHERE user_id = ?1 AND folder = ?2 AND name = ?3");
         if (!select.bind(1, userId).bind(2, folder).bind(3, name).row())
             return false;
         blob = select.text(0);
         if (!CStatement(m_db, "DELETE FROM files WHERE user_id = ?1 AND folder = ?2 AND name = ?3")
-                 .bind(1, userId).bind(2, folder).bind(3, name).run())
+                 .bind(1, userId).bind(2, folder).bind(3, name).run()
+            || !bumpGeneration(userId) || !transaction.commit())
             return false;
     }
     removeBlob(userId, blob);

@@ -31,6 +31,7 @@ public:
                   std::int64_t now) override;
     std::optional<std::int64_t> grantUser(const std::string &kind, const std::string &hash, std::int64_t now,
                                           bool takeIt) override;
+    std::int64_t generation(std::int64_t userId) override;
     std::optional<std::vector<CCloudEntry>> list(std::int64_t userId, const std::string &folder) override;
     std::optional<CCloudEntry> file(std::int64_t userId, const std::string &folder, const std::string &name) override;
     bool createFolder(std::int64_t userId, const std::string &folder, std::int64_t now) override;
@@ -44,6 +45,8 @@ private:
     CLocalStorage(sqlite3 *db, std::string blobFolder);
 
     bool exec(const char *sql);
+    // Called inside the transaction of every change to a user's folders.
+    bool bumpGeneration(std::int64_t userId);
     bool folderIsLive(std::int64_t userId, const std::string &folder);
     bool createFolderLocked(std::int64_t userId, const std::string &folder, std::int64_t now);
     // The blob key the entry replaced ("" for a new file), or nothing on failure.

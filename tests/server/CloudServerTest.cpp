@@ -1,6 +1,7 @@
 #include "TestCloudServer.h"
 
 #include "server/CloudCrypto.h"
+#include "server/LocalStorage.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <memory>
 
@@ -409,6 +411,78 @@ TEST_F(CloudServerTest, FoldersAreCreatedTrashedAndBroughtBack)
     EXPECT_EQ(c->Put("/melvane/cloud/api/folder/Rock", bearer(token), std::string(), "")->status, 200);
     EXPECT_EQ(parse(list(token)->body)[0]["mode"].asString(), "");
     EXPECT_EQ(list(token, "Rock")->body, "[]") << "trashed files stay gone";
+}
+
+// A listing kept from an earlier request must never hide a change: every
+// kind of change, right after the same folder was listed, shows at once.
+TEST_F(CloudServerTest, AListingShowsEachChangeRightAfterTheSameListing)
+{
+    const std::string token = server.idTokenFor(server.addUser("alice", "correct horse"));
+    auto c = client();
+    auto names = [&](const std::string &folder) {
+        const httplib::Result answer = list(token, folder);
+        if (!answer || answer->status != 200)
+            return std::string(answer ? std::to_string(answer->status) : "no answer");
+        std::string out;
+        for (const Json::Value &entry : parse(answer->body))
+            out += entry["name"].asString() + (entry["mode"].asString() == "trashed" ? "(trashed) " : " ");
+        return out;
+    };
+    struct Change
+    {
+        const char *what;
+        std::function<bool()> make;
+        const char *root;
+        const char *band;
+    };
+    const Change changes[] = {
+        {"upload", [&] { return upload(token, "a.pro", "one", 1) == 200; }, "a.pro ", "404"},
+        {"upload into a new folder", [&] { return upload(token, "b.pro/Band", "two", 2) == 200; }, "Band a.pro ", "b.pro "},
+        {"replace", [&] { return upload(token, "A.PRO", "three", 3) == 200; }, "Band A.PRO ", "b.pro "},
+        {"delete", [&] { return c->Delete("/melvane/cloud/api/file/b.pro/Band", bearer(token))->status == 200; },
+         "Band A.PRO ", ""},
+        {"trash a folder", [&] { return c->Delete("/melvane/cloud/api/folder/Band", bearer(token))->status == 200; },
+         "Band(trashed) A.PRO ", "404"},
+        {"bring the folder back",
+         [&] { return c->Put("/melvane/cloud/api/folder/Band", bearer(token), std::string(), "")->status == 200; },
+         "Band A.PRO ", ""},
+    };
+    for (const Change &change : changes) {
+        names(std::string());
+        names("Band");
+        ASSERT_TRUE(change.make()) << change.what;
+        EXPECT_EQ(names(std::string()), change.root) << change.what;
+        EXPECT_EQ(names("Band"), change.band) << change.what;
+    }
+}
+
+// Several servers may share one storage: a change made through another one
+// shows in this server's next listing of a folder it has listed before.
+TEST_F(CloudServerTest, AChangeThroughAnotherServerOnTheSameStorageShowsAtOnce)
+{
+    const CCloudUser alice = server.addUser("alice", "correct horse");
+    const std::string token = server.idTokenFor(alice);
+    ASSERT_EQ(upload(token, "a.pro", "one", 1), 200);
+    ASSERT_EQ(parse(list(token)->body).size(), 1u);
+
+    std::string error;
+    const std::unique_ptr<CLocalStorage> other = CLocalStorage::open(server.dataFolder() + "/data", &error);
+    ASSERT_TRUE(other) << error;
+    const std::unique_ptr<CBlobWriter> blob = other->newBlob(alice.id);
+    ASSERT_TRUE(blob && blob->write("two", 3) && blob->finish());
+    CCloudEntry entry;
+    entry.name = "b.pro";
+    entry.size = 3;
+    entry.modified = 2;
+    entry.etag = "0123456789abcdef0123456789abcdef";
+    entry.blobKey = blob->blobKey();
+    ASSERT_TRUE(other->commitFile(alice.id, std::string(), entry));
+    const Json::Value root = parse(list(token)->body);
+    ASSERT_EQ(root.size(), 2u);
+    EXPECT_EQ(root[1]["name"].asString(), "b.pro");
+
+    ASSERT_TRUE(other->removeFile(alice.id, std::string(), "a.pro"));
+    EXPECT_EQ(parse(list(token)->body).size(), 1u);
 }
 
 TEST_F(CloudServerTest, NamesThatCouldLeaveTheUsersFilesAreRefused)
