@@ -31,12 +31,10 @@ void CRender::Private::drawWords(QPainter &dc, QPointF at, const Font &f, QStrin
         dc.drawStaticText(at, f.shaped(text));
         return;
     }
-    // What QPainter does with a static text there, less the shaping.
-    const QTextLayout &layout = f.laidOut(text, dc.font(), dc.device() ? dc.device()->logicalDpiY() : 0);
-    dc.save();
-    dc.setPen(dc.pen().color());
-    layout.draw(&dc, at);
-    dc.restore();
+    // What QPainter does with a static text there, less the shaping and
+    // the saved and restored painter state around every word (drawText has
+    // set the pen to a plain colour already).
+    f.laidOut(text, dc.font(), dc.device() ? dc.device()->logicalDpiY() : 0).draw(&dc, at);
 }
 
 int CRender::Private::drawText(const Pass &pass, QStringView text, int x, int y, RenderFont which, int textColour,
