@@ -16,11 +16,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-CPrintJob::CPrintJob(COptions &options, CInstruments &instruments, CChords &chords)
-    : m_options(options), m_instruments(instruments), m_chords(chords)
-{
-}
-
 PrintSong printSongInKey(const CSong &song, const QString &key)
 {
     PrintSong printed;
@@ -42,16 +37,48 @@ void setPrintKey(CRender &render, const PrintSong &song)
     render.setAccidentalPreference(song.flats, song.sharps);
 }
 
-void CPrintJob::layoutSong(CRender &render, QPainter &dc, const PrintSong &song, int scale)
+CPrintJob::CPrintJob(COptions &options, CInstruments &instruments, CChords &chords)
+    : m_options(options), m_instruments(instruments), m_chords(chords),
+      m_render(std::make_unique<CRender>(options, instruments, chords))
 {
-    render.setPrintMode(true);
-    setPrintKey(render, song);
-    QSize size;
-    render.init(size, dc, song.song->getText(), song.song->getCategory(), m_area.width, scale, m_area.left,
-                m_area.top);
 }
 
-int CPrintJob::begin(QPainter &dc, const std::vector<PrintSong> &songs, QRect printable)
+CPrintJob::~CPrintJob() = default;
+
+void CPrintJob::layoutSong(QPainter &dc, const PrintSong &song, int scale)
+{
+    m_render->setPrintMode(true);
+    setPrintKey(*m_render, song);
+    QSize size;
+    m_render->init(size, dc, song.song->getText(), song.song->getCategory(), m_area.width, scale, m_area.left,
+                   m_area.top);
+}
+
+CSongPrint &CPrintJob::laidOut(QPainter &dc, int index)
+{
+    if (m_laidOutSong == index && m_print)
+        return *m_print;
+    const PrintSong &song = m_songs[size_t(index)];
+    applySongInstrument(m_instruments, m_chords, song.song->getInstrument(), song.song->getTuning());
+    m_print.reset();
+    layoutSong(dc, song, 0);
+    m_print = std::make_unique<CSongPrint>(*m_render, m_options, m_instruments, m_chords, song.song->getText());
+    m_laidOutSong = index;
+    return *m_print;
+}
+
+int CPrintJob::pagesOfLaidOut(QPainter &dc)
+{
+    if (m_render->lines().empty())
+        return 0;
+    if (m_options.printAutoZoom)
+        return 1;
+    if (m_options.printMultiColumns && m_print->columnsForPrint(dc, m_area.width, m_area.height) > 1)
+        return 1;
+    return m_print->pageCount(dc, m_area.width, m_area.height);
+}
+
+void CPrintJob::start(QPainter &dc, QRect printable)
 {
     if (printable.isEmpty() && dc.device())
         printable = QRect(0, 0, dc.device()->width(), dc.device()->height());
@@ -59,28 +86,34 @@ int CPrintJob::begin(QPainter &dc, const std::vector<PrintSong> &songs, QRect pr
     MV_TRACE("Print job: margins l %d t %d w %d h %d", m_area.left, m_area.top, m_area.width, m_area.height);
     m_songs.clear();
     m_pages.clear();
-    for (const PrintSong &song : songs) {
-        // A PDF song has no text to lay out; the PDF prints itself.
-        if (!song.song || song.song->isPdf())
-            continue;
-        applySongInstrument(m_instruments, m_chords, song.song->getInstrument(), song.song->getTuning());
-        CRender render(m_options, m_instruments, m_chords);
-        layoutSong(render, dc, song, 0);
-        CSongPrint print(render, m_options, m_instruments, m_chords, song.song->getText());
-        int pages = 0;
-        if (render.lines().empty())
-            pages = 0;
-        else if (m_options.printAutoZoom)
-            pages = 1;
-        else if (m_options.printMultiColumns && print.columnsForPrint(dc, m_area.width, m_area.height) > 1)
-            pages = 1;
-        else
-            pages = print.pageCount(dc, m_area.width, m_area.height);
-        for (int k = 1; k <= pages; ++k)
-            m_pages.push_back({int(m_songs.size()), k});
-        if (pages > 0)
-            m_songs.push_back(song);
+    m_print.reset();
+    m_laidOutSong = -1;
+}
+
+int CPrintJob::addSong(QPainter &dc, const PrintSong &song)
+{
+    // A PDF song has no text to lay out; the PDF prints itself.
+    if (!song.song || song.song->isPdf())
+        return 0;
+    m_songs.push_back(song);
+    const int index = int(m_songs.size()) - 1;
+    laidOut(dc, index);
+    const int pages = pagesOfLaidOut(dc);
+    if (pages == 0) {
+        m_songs.pop_back();
+        m_print.reset();
+        m_laidOutSong = -1;
     }
+    for (int k = 1; k <= pages; ++k)
+        m_pages.push_back({index, k});
+    return pages;
+}
+
+int CPrintJob::begin(QPainter &dc, const std::vector<PrintSong> &songs, QRect printable)
+{
+    start(dc, printable);
+    for (const PrintSong &song : songs)
+        addSong(dc, song);
     MV_TRACE("Num pages %d", pageCount());
     return pageCount();
 }
@@ -98,29 +131,36 @@ void CPrintJob::printPage(QPainter &dc, int page)
         return;
     const Page &where = m_pages[size_t(page - 1)];
     const PrintSong &song = m_songs[size_t(where.song)];
-    applySongInstrument(m_instruments, m_chords, song.song->getInstrument(), song.song->getTuning());
-    CRender render(m_options, m_instruments, m_chords);
-    layoutSong(render, dc, song, 0);
-    CSongPrint print(render, m_options, m_instruments, m_chords, song.song->getText());
+    CSongPrint &print = laidOut(dc, where.song);
     int columns = 1;
-    if (m_options.printAutoZoom)
-        columns = print.fitForPrint(dc, m_area.width, m_area.height,
-                                    [&](int scale) { layoutSong(render, dc, song, scale); });
-    else if (m_options.printMultiColumns)
+    if (m_options.printAutoZoom) {
+        columns = print.fitForPrint(dc, m_area.width, m_area.height, [&](int scale) { layoutSong(dc, song, scale); });
+        // Laid out at the fitted scale now, no longer at scale 0.
+        m_laidOutSong = -1;
+    } else if (m_options.printMultiColumns) {
         columns = print.columnsForPrint(dc, m_area.width, m_area.height);
+    }
     if (columns > 1)
         print.printColumns(dc, m_area.width / columns, m_area.height, columns);
     else
         print.printPage(dc, m_area.width, m_area.height, where.pageOfSong);
 }
 
-bool CPrintJob::printAll(QPainter &dc, QPagedPaintDevice &device)
+bool CPrintJob::printAll(QPainter &dc, QPagedPaintDevice &device, const std::vector<PrintSong> &songs,
+                         QRect printable)
 {
-    for (int page = 1; page <= pageCount(); ++page) {
-        if (page > 1 && !device.newPage())
-            return false;
-        printPage(dc, page);
+    start(dc, printable);
+    for (const PrintSong &song : songs) {
+        // The song stays laid out for its pages.
+        const int first = pageCount() + 1;
+        const int end = first + addSong(dc, song);
+        for (int page = first; page < end; ++page) {
+            if (page > 1 && !device.newPage())
+                return false;
+            printPage(dc, page);
+        }
     }
+    MV_TRACE("Num pages %d", pageCount());
     return true;
 }
 
@@ -206,10 +246,10 @@ bool writeSongsPdf(COptions &options, CInstruments &instruments, CChords &chords
             return false;
         }
         CPrintJob job(options, instruments, chords);
-        const bool anything = job.begin(dc, songs) > 0;
-        const bool printed = anything && job.printAll(dc, writer);
+        const bool printed = job.printAll(dc, writer, songs);
+        const bool anything = job.pageCount() > 0;
         dc.end();
-        if (!printed) {
+        if (!printed || !anything) {
             if (error)
                 *error = anything ? QStringLiteral("a page of the PDF could not be started")
                                   : QStringLiteral("the songs have nothing to print");

@@ -5,6 +5,7 @@
 #include <QPageSize>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class CChords;
@@ -38,11 +39,14 @@ void setPrintKey(CRender &render, const PrintSong &song);
 
 // A print job of several songs: each song starts on a new page, takes the
 // pages it needs, or one page in columns or at a smaller size as the print
-// settings say. Pages count from 1 over the whole job.
+// settings say. Pages count from 1 over the whole job. One render lays out
+// every song, so the words it has measured and shaped once serve them all.
 class CPrintJob
 {
 public:
     CPrintJob(COptions &options, CInstruments &instruments, CChords &chords);
+    ~CPrintJob();
+    Q_DISABLE_COPY_MOVE(CPrintJob)
 
     // Lays the songs out for the painter's device, its printable area being
     // `printable` (the device's whole page when empty); returns the pages.
@@ -51,11 +55,13 @@ public:
     const PrintArea &area() const { return m_area; }
     // The song page `page` belongs to; nullptr outside the job.
     const CSong *songOfPage(int page) const;
-    // Draws page `page` on `dc`.
+    // Draws page `page` on `dc`, the painter of the device the job began on.
     void printPage(QPainter &dc, int page);
-    // Draws every page, with a new page between them; false when the device
-    // could not start a page.
-    bool printAll(QPainter &dc, QPagedPaintDevice &device);
+    // Begins the job and draws every page, with a new page between them,
+    // laying each song out once; false when the device could not start a
+    // page. pageCount() tells the pages afterwards.
+    bool printAll(QPainter &dc, QPagedPaintDevice &device, const std::vector<PrintSong> &songs,
+                  QRect printable = QRect());
 
 private:
     struct Page
@@ -63,8 +69,16 @@ private:
         int song = 0;
         int pageOfSong = 1;
     };
-    // Lays song `index` out at scale 0 at the print area's width.
-    void layoutSong(CRender &render, QPainter &dc, const PrintSong &song, int scale);
+    // Sets the print area of the painter's device and forgets the songs.
+    void start(QPainter &dc, QRect printable);
+    // Lays the song out and adds its pages, if it has any; returns them.
+    int addSong(QPainter &dc, const PrintSong &song);
+    // Song `index` laid out at scale 0 at the print area's width, unless
+    // it is laid out so already.
+    CSongPrint &laidOut(QPainter &dc, int index);
+    void layoutSong(QPainter &dc, const PrintSong &song, int scale);
+    // The pages the laid-out song takes.
+    int pagesOfLaidOut(QPainter &dc);
 
     COptions &m_options;
     CInstruments &m_instruments;
@@ -72,6 +86,9 @@ private:
     std::vector<PrintSong> m_songs;
     std::vector<Page> m_pages;
     PrintArea m_area;
+    std::unique_ptr<CRender> m_render;
+    std::unique_ptr<CSongPrint> m_print;
+    int m_laidOutSong = -1; // the song m_print holds at scale 0, or -1
 };
 
 // The page size of the locale: Letter where US measures are used, else A4.

@@ -11,6 +11,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 int mulDivRound(int a, int b, int c)
 {
@@ -58,6 +60,39 @@ const QStaticText &CRender::Private::Font::shaped(QStringView text) const
     QStaticText shapedText(text.toString());
     shapedText.setTextFormat(Qt::PlainText);
     return shapedTexts.emplace(text.toString(), std::move(shapedText)).first->second;
+}
+
+const QTextLayout &CRender::Private::Font::laidOut(QStringView text, const QFont &painterFont, int dpi) const
+{
+    if (painterFont != laidOutFont || dpi != laidOutDpi) {
+        laidOutTexts.clear();
+        laidOutFont = painterFont;
+        laidOutDpi = dpi;
+    }
+    const QString key = QString::fromRawData(text.data(), text.size());
+    auto known = laidOutTexts.find(key);
+    if (known != laidOutTexts.end())
+        return *known->second;
+    if (laidOutTexts.size() > 5000)
+        laidOutTexts.clear();
+    auto layout = std::make_unique<QTextLayout>(text.toString(), painterFont);
+    layout->setTextOption(QTextOption());
+    layout->setCacheEnabled(true);
+    // Laid out as QPainter lays out a plain static text: lines as wide as
+    // its fixed-point numbers go, leading included.
+    constexpr qreal unlimitedWidth = std::numeric_limits<int>::max() / 256;
+    qreal height = 0;
+    layout->beginLayout();
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(unlimitedWidth);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        if (line.leading() < 0)
+            height += std::ceil(line.leading());
+    }
+    layout->endLayout();
+    return *laidOutTexts.emplace(text.toString(), std::move(layout)).first->second;
 }
 
 CRender::Private::Private(COptions &options, CInstruments &instruments, CChords &chords)

@@ -8,9 +8,34 @@
 #include "platform/SystemMetrics.h"
 #include "settings/Options.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
+
+namespace {
+
+// Whether the painter's engine keeps the glyphs of a static text; the others
+// lay it out again at every draw.
+bool keepsStaticTexts(const QPainter &dc)
+{
+    const QPaintEngine *engine = dc.paintEngine();
+    return engine && (engine->type() == QPaintEngine::Raster || engine->type() == QPaintEngine::OpenGL2);
+}
+
+} // namespace
+
+void CRender::Private::drawWords(QPainter &dc, QPointF at, const Font &f, QStringView text)
+{
+    if (keepsStaticTexts(dc)) {
+        dc.drawStaticText(at, f.shaped(text));
+        return;
+    }
+    // What QPainter does with a static text there, less the shaping and
+    // the saved and restored painter state around every word (drawText has
+    // set the pen to a plain colour already).
+    f.laidOut(text, dc.font(), dc.device() ? dc.device()->logicalDpiY() : 0).draw(&dc, at);
+}
 
 int CRender::Private::drawText(const Pass &pass, QStringView text, int x, int y, RenderFont which, int textColour,
                                int backColour, bool marked)
@@ -47,7 +72,7 @@ int CRender::Private::drawText(const Pass &pass, QStringView text, int x, int y,
         dc.setPen(fromColorRef(drawnColour));
         painterColour = drawnColour;
     }
-    dc.drawStaticText(QPointF(x, y), f.shaped(text));
+    drawWords(dc, QPointF(x, y), f, text);
     if (recording)
         drawnTexts.push_back({text.toString(), QRect(x, y, width, f.height), which,
                               drawnColour, backColour, marked && backColour == noColour});

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QRectF>
 #include <QStaticText>
+#include <QTextLayout>
 
 #include <array>
 #include <map>
@@ -98,6 +99,14 @@ public:
         // every scroll-free change (size, transposition, mark) at one scale.
         const QStaticText &shaped(QStringView text) const;
         mutable std::unordered_map<QString, QStaticText, TextHash> shapedTexts;
+        // The same words as the painter lays a static text out on engines
+        // that keep no glyphs of it (PDF, printers, previews): there every
+        // draw of a static text shapes it again, so the layouts are kept
+        // here, for the painter's font at the device's resolution.
+        const QTextLayout &laidOut(QStringView text, const QFont &painterFont, int dpi) const;
+        mutable std::unordered_map<QString, std::unique_ptr<QTextLayout>, TextHash> laidOutTexts;
+        mutable QFont laidOutFont;
+        mutable int laidOutDpi = 0;
     };
 
     // One run of the line routines: measuring (the layout pass) or drawing.
@@ -194,6 +203,8 @@ public:
     // The one text primitive: colours after the print rules; returns the width.
     int drawText(const Pass &pass, QStringView text, int x, int y, RenderFont which, int textColour,
                  int backColour, bool marked);
+    // Words in the painter's font and pen, as a static text draws them.
+    static void drawWords(QPainter &dc, QPointF at, const Font &f, QStringView text);
     // Text that may be partly inside the marked range, split at its ends.
     int drawMarkedText(const Pass &pass, QStringView text, int textOffset, int x, int y, RenderFont which,
                        int textColour, int backColour);

@@ -4,6 +4,8 @@
 #include "render/PrintJob.h"
 #include "song/Song.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -182,6 +184,39 @@ TEST_F(SongPrintTest, AJobStartsEverySongOnANewPageAndSkipsSongsWithoutPages)
 
     options.printMultiColumns = 1;
     EXPECT_EQ(job.begin(on, {{&twoPages}, {&onePage}}), 2) << "the page break starts a column";
+}
+
+// A job lays every song out with one render: nothing of one song (its key,
+// its chords, its sizes, its instrument) may show in the next, and a page
+// printed from the layout that counted the pages looks as one laid out anew.
+TEST_F(SongPrintTest, EverySongOfAJobPrintsAsItPrintsAlone)
+{
+    options.printallchords = 1;
+    instruments.load(QFileInfo(QStringLiteral(MELVANE_TOOL)).absolutePath());
+    CSong first(options);
+    first.setText(QStringLiteral("{title: First}\n{key: G}\n{instrument: Ukulele_C}\n{textsize: 30}\n"
+                                 "{define: Gx base-fret 3 frets 1 3 3 2 1 1}\n[G]One [Gx]two [D]three\n"));
+    CSong second(options);
+    second.setText(QStringLiteral("{title: Second}\n[C]Four [Am]five\n{new_page}\n[F]Six [G]seven\n"));
+    const auto pageOf = [&](CPrintJob &job, int page) {
+        QImage paper = device(300, QSize(2480, 3508));
+        QPainter on(&paper);
+        job.printPage(on, page);
+        return paper;
+    };
+    QImage sizing = device(300, QSize(2480, 3508));
+    QPainter measure(&sizing);
+    CPrintJob alone(options, instruments, chords);
+    ASSERT_EQ(alone.begin(measure, {{&second}}), 2);
+    const QImage aloneLast = pageOf(alone, 2);
+    const QImage aloneFirst = pageOf(alone, 1);
+
+    CPrintJob job(options, instruments, chords);
+    ASSERT_EQ(job.begin(measure, {printSongInKey(first, QStringLiteral("A")), {&second}}), 3);
+    EXPECT_TRUE(pageOf(job, 3) == aloneLast) << "printed from the layout that counted the pages";
+    EXPECT_FALSE(pageOf(job, 1) == aloneFirst);
+    EXPECT_TRUE(pageOf(job, 2) == aloneFirst) << "laid out again after the first song";
+    EXPECT_TRUE(pageOf(job, 3) == aloneLast);
 }
 
 TEST_F(SongPrintTest, PlaylistEntriesPrintInTheirKeys)

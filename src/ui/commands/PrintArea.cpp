@@ -64,8 +64,7 @@ bool CPrintArea::printSongs(QPrinter &printer, const std::vector<PrintSong> &son
     if (!dc.begin(&printer))
         return false;
     CPrintJob job(m_context.options(), m_instruments, m_chords);
-    job.begin(dc, songs);
-    const bool printed = job.printAll(dc, printer);
+    const bool printed = job.printAll(dc, printer, songs);
     dc.end();
     // The job made each song's instrument current; the shown song's comes back.
     const CSong *shown = m_context.songView()->currentSong();
