@@ -105,6 +105,7 @@ const StoredField otherFields[] = {
     {"writeNonUnicode", &COptions::writeNonUnicode},
     {"noAutoRefresh", &COptions::noAutoRefresh},
     {"numberSongsInPlaylist", &COptions::numberSongsInPlaylist},
+    {"updateurl", &COptions::updateurl},
 };
 
 QString colwidthName(int i)

@@ -123,6 +123,10 @@ public:
     QString htmlstylesheet;
     int htmlchords = 1;
     int htmlshowchords = 0;
+    // The web site that announces new versions, for example "https://example.org/".
+    // Empty: updates come with the system's packages. A deployment setting, so
+    // a reset keeps it.
+    QString updateurl;
     int colwidth[4] = {0, 0, 0, 0}; // title, subtitle, key, time
 
 private:

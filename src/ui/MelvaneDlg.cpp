@@ -166,6 +166,7 @@ void CMelvaneDlg::createCommandAreas(QMenu *transposeMenu, QMenu *capoMenu, QMen
     new CImportArea(*this, m_router, this);
     new CHelpArea(*this, m_router, this);
     m_chordArea = new CChordArea(*this, m_router, m_instruments, m_chords, this);
+    connect(m_viewArea, &CViewArea::zoomed, m_chordArea, &CChordArea::redrawWindows);
     exportArea->setFingeringSteps([chordArea = m_chordArea](const CSong *song) { return chordArea->fingeringSteps(song); });
     new COptionsArea(*this, m_router, m_instruments, m_chords, this);
     new CPrintArea(*this, m_router, m_instruments, m_chords, this);

@@ -75,6 +75,7 @@ TEST_F(OptionsTest, SaveAndLoadRoundTripEveryKindOfValue)
     saved.printNumChordsPerRow = 12;
     saved.htmlstylesheet = "style.css";
     saved.writeNonUnicode = 1;
+    saved.updateurl = "https://updates.example.org/";
     saved.colwidth[0] = 120;
     saved.colwidth[3] = 44;
     saved.save();
@@ -86,6 +87,7 @@ TEST_F(OptionsTest, SaveAndLoadRoundTripEveryKindOfValue)
     EXPECT_TRUE(loaded == saved);
     EXPECT_EQ(loaded.textfont.fontName, saved.textfont.fontName);
     EXPECT_EQ(loaded.colwidth[3], 44);
+    EXPECT_EQ(loaded.updateurl, "https://updates.example.org/");
 }
 
 TEST_F(OptionsTest, RuntimeFieldsAreNotStored)
@@ -146,6 +148,7 @@ TEST_F(OptionsTest, ResetRestoresLookAndKeepsPlaceAndFolders)
     options.autozoom = 1;
     options.sorttype = 2;
     options.colwidth[1] = 50;
+    options.updateurl = "https://updates.example.org/";
 
     options.resetToDefaults();
 
@@ -168,6 +171,7 @@ TEST_F(OptionsTest, ResetRestoresLookAndKeepsPlaceAndFolders)
     EXPECT_EQ(options.showKeyColumn, 0);
     EXPECT_EQ(options.writeNonUnicode, 1);
     EXPECT_EQ(options.chordDiagramSizePercent, 150);
+    EXPECT_EQ(options.updateurl, "https://updates.example.org/");
 }
 
 namespace {

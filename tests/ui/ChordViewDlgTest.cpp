@@ -6,6 +6,7 @@
 #include "settings/Options.h"
 #include "support/TestHome.h"
 #include "ui/MelvaneDlg.h"
+#include "ui/SongListDlg.h"
 #include "song/Song.h"
 #include "chords/ChordDefinition.h"
 #include "ui/chords/ChordCanvas.h"
@@ -103,19 +104,32 @@ protected:
     // Right-clicks the diagram at `index` and chooses `item` from its menu.
     void chooseFromContextMenu(int index, const QString &item)
     {
-        QTimer::singleShot(0, [item] {
+        const QRect rect = window->canvas()->chordRect(index);
+        ASSERT_FALSE(rect.isEmpty());
+        chooseFromMenuAt(window->canvas(), rect.center(), item);
+        window->canvas()->grab();
+    }
+
+    // Right-clicks `canvas` at `point` and chooses `item` from the menu that opens.
+    static void chooseFromMenuAt(CChordCanvas *canvas, QPoint point, const QString &item)
+    {
+        bool opened = false;
+        QTimer choose;
+        choose.setSingleShot(true);
+        QObject::connect(&choose, &QTimer::timeout, [&] {
             auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            ASSERT_TRUE(menu);
+            if (!menu)
+                return;
+            opened = true;
             for (QAction *action : menu->actions()) {
-                if (action->text() == item)
+                if (action->text() == item && action->isEnabled())
                     action->trigger();
             }
             menu->close();
         });
-        const QRect rect = window->canvas()->chordRect(index);
-        ASSERT_FALSE(rect.isEmpty());
-        QTest::mouseClick(window->canvas(), Qt::RightButton, {}, rect.center());
-        window->canvas()->grab();
+        choose.start(0);
+        QTest::mouseClick(canvas, Qt::RightButton, {}, point);
+        EXPECT_TRUE(opened) << "no menu under the click";
     }
 
     RecordingUserPrompt prompt;
@@ -336,6 +350,84 @@ TEST_F(ChordViewDlgTest, AChordNoDatabaseHoldsShowsItsComputedFingerings)
     const std::vector<CChord> computed = window->canvas()->chords();
     ASSERT_FALSE(computed.empty());
     EXPECT_TRUE(std::all_of(computed.begin(), computed.end(), [](const CChord &c) { return c.computed; }));
+}
+
+TEST_F(ChordViewDlgTest, AComputedFingeringIsSavedToTheChordFileFromAClickBeforeTheFirstPaint)
+{
+    // A right-click right after the window showed a new chord found no diagram:
+    // the hit areas only came with the next paint.
+    options.curchord = "G";
+    start("G 0 3 2 0 0 0 3\n");
+    const QPoint firstDiagram = window->canvas()->chordRect(0).center();
+    ASSERT_TRUE(window->showChord("Bm7sus2"));
+    ASSERT_TRUE(window->canvas()->chords().front().computed);
+    const auto frets = window->canvas()->chords().front().frets;
+
+    chooseFromMenuAt(window->canvas(), firstDiagram, "Save to Chord File");
+
+    const QByteArray file = readAll(home.filePath("Songs/Guitar.chords.txt"));
+    EXPECT_TRUE(file.contains("\nBm7sus2 ")) << file.constData();
+    CChords reloaded{options, instruments};
+    reloaded.load(instruments.getCurrent());
+    const std::optional<CChord> stored = reloaded.findFirst("Bm7sus2");
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->computed);
+    EXPECT_EQ(stored->frets, frets);
+}
+
+TEST_F(ChordViewDlgTest, DefineInSongTwiceLeavesOneDefinitionAtTheEndOfTheSong)
+{
+    home.writeFile("Songs/Guitar.chords.txt", "G 0 3 2 0 0 0 3\n");
+    home.writeFile("Songs/Road.pro", "{title: Road}\n[G]Down the road\n");
+    instruments.load(home.filePath("nothing"));
+    options.curchord = "G";
+    CSongs songs{options};
+    songs.refresh();
+    CMelvaneDlg main(options, songs, instruments, chords);
+    main.show();
+    main.songList()->showSong(0);
+    main.onCommand(ID_CHORDS);
+    auto *view = main.findChild<CChordViewDlg *>();
+    ASSERT_TRUE(view);
+
+    // Right after the window opened, before it painted.
+    chooseFromMenuAt(view->canvas(), view->canvas()->chordRect(0).center(), "Define in Song");
+    chooseFromMenuAt(view->canvas(), view->canvas()->chordRect(0).center(), "Define in Song");
+
+    ASSERT_EQ(prompt.texts.size(), 2);
+    EXPECT_EQ(prompt.texts[1], "The chord definition has been inserted into the current song Road");
+    const QString text = QString::fromUtf8(readAll(home.filePath("Songs/Road.pro")));
+    EXPECT_EQ(text.count("{define"), 1) << qPrintable(text);
+    EXPECT_TRUE(text.trimmed().endsWith("{define G 0 3 2 0 0 0 3}")) << qPrintable(text);
+    EXPECT_TRUE(text.startsWith("{title: Road}\n[G]Down the road\n")) << qPrintable(text);
+}
+
+TEST_F(ChordViewDlgTest, ChordWindowsDrawAgainAfterZoomAndAfterTheOptionsSheet)
+{
+    home.writeFile("Songs/Guitar.chords.txt", "G 0 3 2 0 0 0 3\n");
+    instruments.load(home.filePath("nothing"));
+    options.curchord = "G";
+    CSongs songs{options};
+    songs.refresh();
+    CMelvaneDlg main(options, songs, instruments, chords);
+    main.show();
+    main.onCommand(ID_CHORDS);
+    auto *view = main.findChild<CChordViewDlg *>();
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->canvas()->chords().size(), 1u);
+
+    // The window reads the chord file again when it draws anew.
+    home.writeFile("Songs/Guitar.chords.txt", "G 0 3 2 0 0 0 3\nG 0 x x 5 7 8 7\n");
+    main.onCommand(ID_ZOOM_PLUS);
+    EXPECT_EQ(view->canvas()->chords().size(), 2u) << "after Zoom +";
+
+    home.writeFile("Songs/Guitar.chords.txt", "G 0 3 2 0 0 0 3\nG 0 x x 5 7 8 7\nG 0 3 x 0 0 3 3\n");
+    QTimer::singleShot(0, [] {
+        if (auto *sheet = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            sheet->reject();
+    });
+    main.onCommand(ID_OPTIONS);
+    EXPECT_EQ(view->canvas()->chords().size(), 3u) << "after the options sheet";
 }
 
 TEST_F(ChordViewDlgTest, InstrumentItemsAreCommandsOfTheWindow)

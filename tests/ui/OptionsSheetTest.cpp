@@ -28,6 +28,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -288,6 +289,26 @@ TEST_F(OptionsSheetTest, FontAndColourChoicesReachTheSettingsOnlyWithOk)
     COptions stored;
     stored.load(false);
     EXPECT_EQ(stored.chordfont.fontName, "Arial") << "stored at the end of the run, not here";
+}
+
+TEST_F(OptionsSheetTest, TheChorusStyleChangesThePreviewAtOnceButNotTheSettings)
+{
+    // The preview's sample had no chorus, so the three styles looked the same.
+    open();
+    sheet->resize(720, 480);
+    showPage(COptionsPropSheet::ViewPage);
+    CFontsPropPage *view = sheet->viewPage();
+    QList<QImage> pictures;
+    for (int style : {0, 1, 2}) {
+        view->chorusCombo()->setCurrentIndex(style);
+        pictures << view->preview()->grab().toImage();
+    }
+    EXPECT_NE(pictures[0], pictures[1]);
+    EXPECT_NE(pictures[1], pictures[2]);
+    EXPECT_NE(pictures[0], pictures[2]);
+    EXPECT_EQ(options.chorus, 0) << "nothing is stored before OK";
+    sheet->accept();
+    EXPECT_EQ(options.chorus, 2);
 }
 
 TEST_F(OptionsSheetTest, ImportFillsOnlyThePageUntilOk)

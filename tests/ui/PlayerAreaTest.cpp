@@ -81,6 +81,21 @@ TEST_F(PlayerAreaTest, LinkedMusicIsCopiedTimedAndPlayed)
     EXPECT_EQ(player->loadedPath(), options.sourcedir + QStringLiteral("/Road Take.wav"));
 }
 
+TEST_F(PlayerAreaTest, CheckForUpdateAsksTheSiteOfTheSettings)
+{
+    start();
+    window->onCommand(ID_CHECK_UPDATE);
+    ASSERT_EQ(prompt.texts.size(), 1);
+    EXPECT_TRUE(prompt.texts[0].contains(QStringLiteral("package manager"))) << qPrintable(prompt.texts[0]);
+
+    // Nothing listens on port 1 of this machine: the site is asked and fails.
+    options.updateurl = QStringLiteral("http://127.0.0.1:1/");
+    window->onCommand(ID_CHECK_UPDATE);
+    ASSERT_EQ(prompt.texts.size(), 2);
+    EXPECT_EQ(prompt.icons[1], UserPrompt::Icon::Error);
+    EXPECT_FALSE(prompt.texts[1].contains(QStringLiteral("package manager")));
+}
+
 TEST_F(PlayerAreaTest, PlayWithoutThePlayerLeavesItHidden)
 {
     home.writeFile(QStringLiteral("Songs/take.wav"), silentWav(20));

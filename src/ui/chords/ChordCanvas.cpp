@@ -2,6 +2,7 @@
 
 #include "platform/Trace.h"
 
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -23,8 +24,9 @@ void CChordCanvas::setChords(std::vector<CChord> chords)
     update();
 }
 
-QRect CChordCanvas::chordRect(int index) const
+QRect CChordCanvas::chordRect(int index)
 {
+    layOutUnpainted();
     if (index < 0 || index >= int(m_render.drawn.size()))
         return QRect();
     return toDevice(m_render.drawn[size_t(index)].rect);
@@ -56,6 +58,22 @@ void CChordCanvas::paintEvent(QPaintEvent *)
         setMinimumHeight(height);
 }
 
+// The hit areas are recorded while drawing. A click that comes before the
+// first paint of new chords (the window just opened, another instrument was
+// picked) lays them out on a scratch image of the same resolution.
+void CChordCanvas::layOutUnpainted()
+{
+    if (!m_render.drawn.empty() || m_chords.empty())
+        return;
+    constexpr double inchesPerMetre = 39.37007874;
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    scratch.setDotsPerMeterX(qRound(logicalDpiX() * inchesPerMetre));
+    scratch.setDotsPerMeterY(qRound(logicalDpiY() * inchesPerMetre));
+    QPainter dc(&scratch);
+    m_render.setup(dc, int(m_chords.size()), width(), m_withNames);
+    m_render.drawAll(dc, m_chords, m_withNames);
+}
+
 // The listed fingering under the point, not the copy drawn for the tuning:
 // editing, removing and saving must act on the stored frets.
 std::optional<CChord> CChordCanvas::listedAt(const QPoint &point) const
@@ -81,6 +99,7 @@ void CChordCanvas::setFrameAt(const QPoint &point)
 void CChordCanvas::mousePressEvent(QMouseEvent *event)
 {
     const QPoint point = event->position().toPoint();
+    layOutUnpainted();
     setFrameAt(point);
     if (event->button() == Qt::RightButton) {
         if (const auto chord = listedAt(point)) {
@@ -94,6 +113,7 @@ void CChordCanvas::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    layOutUnpainted();
     if (const auto chord = listedAt(event->position().toPoint())) {
         m_selected = chord;
         emit chordReleased(*chord);

@@ -25,8 +25,8 @@ public:
     void setChords(std::vector<CChord> chords);
     const std::vector<CChord> &chords() const { return m_chords; }
     std::optional<CChord> selected() const { return m_selected; }
-    // Where the diagram of the chord at `index` was last drawn, in pixels.
-    QRect chordRect(int index) const;
+    // Where the diagram of the chord at `index` is drawn, in pixels.
+    QRect chordRect(int index);
     // The selection frame, empty when none shows.
     QRect frame() const { return m_frame; }
 
@@ -41,6 +41,7 @@ protected:
 
 private:
     QRect toDevice(const QRect &twips) const;
+    void layOutUnpainted();
     std::optional<CChord> listedAt(const QPoint &point) const;
     void setFrameAt(const QPoint &point);
 

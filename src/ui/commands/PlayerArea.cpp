@@ -1,7 +1,6 @@
 #include "ui/commands/PlayerArea.h"
 
 #include "CommandIds.h"
-#include "platform/ProfileStore.h"
 #include "platform/StringTable.h"
 #include "platform/Trace.h"
 #include "platform/UserPrompt.h"
@@ -133,6 +132,5 @@ void CPlayerArea::linkWithMusic()
 
 void CPlayerArea::checkForUpdate()
 {
-    ::checkForUpdate(getProfileString(QStringLiteral("Options"), QLatin1String(updateSiteSetting), QString()),
-                     getVersionString());
+    ::checkForUpdate(m_context.options().updateurl, getVersionString());
 }

@@ -168,6 +168,7 @@ void CViewArea::zoom(int delta)
         m_options.scaleeditview = std::max(m_options.scaleeditview + delta, std::min(smallest, m_options.scaleeditview));
         m_context.songEditor()->applyEditFont();
     }
+    emit zoomed();
 }
 
 void CViewArea::zoomNormal()
@@ -180,4 +181,5 @@ void CViewArea::zoomNormal()
     }
     m_view->relayout();
     m_context.songEditor()->applyEditFont();
+    emit zoomed();
 }

@@ -22,6 +22,10 @@ public:
     // The auto-scroll window, once F5 made it; else null.
     CAutoScrollDlg *autoScrollWindow() const { return m_autoScroll; }
 
+signals:
+    // A zoom command ran; the chord windows draw again after it.
+    void zoomed();
+
 protected:
     // Ctrl with the wheel zooms wherever the pointer is in the window.
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -27,6 +27,12 @@ QString CFontPreview::sampleText()
                           "{eot}");
 }
 
+// Drawn after the sample, apart from it, so that the chorus style shows.
+QString CFontPreview::chorusSample()
+{
+    return QStringLiteral("\n\n{start_of_chorus}\n[D]Sing it a[G]gain\n{end_of_chorus}");
+}
+
 void CFontPreview::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -34,6 +40,6 @@ void CFontPreview::paintEvent(QPaintEvent *)
     painter.setClipRect(rect());
     // Laid out at every paint: each font or colour change repaints.
     QSize size;
-    m_render->init(size, painter, sampleText(), QString(), width(), 0, 0, 0);
+    m_render->init(size, painter, sampleText() + chorusSample(), QString(), width(), 0, 0, 0);
     m_render->draw(painter, width(), 0, 0);
 }

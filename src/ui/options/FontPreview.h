@@ -20,6 +20,8 @@ public:
     ~CFontPreview() override;
 
     static QString sampleText();
+    // A short chorus in the chosen chorus style.
+    static QString chorusSample();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

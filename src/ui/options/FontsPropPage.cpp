@@ -132,6 +132,11 @@ QWidget *CFontsPropPage::createFlags()
 
     m_chorus = new QComboBox(box);
     m_chorus->addItems({tr("Bar"), tr("Indent"), tr("Shade")});
+    connect(m_chorus, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            m_fonts.chorus = index;
+        m_preview->update();
+    });
     auto *chorusLabel = new QLabel(tr("Chorus"), box);
     chorusLabel->setBuddy(m_chorus);
     grid->addWidget(chorusLabel, 0, 2);
@@ -182,6 +187,7 @@ void CFontsPropPage::load()
     for (CFontOptions COptions::*font : coloredFonts)
         m_fonts.*font = m_options.*font;
     m_fonts.listfont = m_options.listfont;
+    m_fonts.chorus = m_options.chorus;
     m_noScreenSaver->setChecked(m_options.noscreensaver != 0);
     m_autoRefresh->setChecked(m_options.noAutoRefresh == 0);
     m_ignoreAThe->setChecked(m_options.ignoreAThe != 0);

@@ -2,11 +2,10 @@
 
 #include <QString>
 
-// The setting naming the web site that announces new versions, for example
-// "https://example.org/": its version file is "melvane/melvanesetup.exe.version.xml"
-// below it, its download page "melvane/download.html". Empty (the default):
-// updates come with the system's packages and nothing is asked.
-inline constexpr char updateSiteSetting[] = "updateurl";
+// A site (the `updateurl` setting) holds its version file at
+// "melvane/melvanesetup.exe.version.xml" and its download page at
+// "melvane/download.html". Without a site updates come with the system's
+// packages and nothing is asked.
 
 // The version file's place below the site.
 QString versionFileLocation(const QString &site);
