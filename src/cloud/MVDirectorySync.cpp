@@ -402,18 +402,26 @@ void MVDirectorySync::runChild(const QString &name)
     child.sync();
 }
 
-bool MVDirectorySync::uploadOne(const QString &path)
+bool MVDirectorySync::runOnState(std::function<void(MVDirectorySync &)> work)
 {
     MVCloud *client = &m_client;
     const QString directory = m_directory;
     const bool isRoot = m_isRoot;
-    return runOrDefer([client, directory, isRoot, path] {
+    // The deferred work may run after this object is gone: it makes its own.
+    return runOrDefer([client, directory, isRoot, work = std::move(work)] {
         MVDirectorySync sync(*client, directory, isRoot);
         sync.loadState();
-        CSyncFile file = fileFromDisk(QFileInfo(path));
         sync.m_idToken = client->refreshIdToken();
+        work(sync);
+    });
+}
+
+bool MVDirectorySync::uploadOne(const QString &path)
+{
+    return runOnState([path](MVDirectorySync &sync) {
+        CSyncFile file = fileFromDisk(QFileInfo(path));
         MV_TRACE("Uploading %s to mvcloud", qUtf8Printable(path));
-        if (client->uploadFile(sync.m_idToken, sync.m_folder, file)) {
+        if (sync.m_client.uploadFile(sync.m_idToken, sync.m_folder, file)) {
             sync.record(syncKey(file.name), file);
             sync.saveState();
         }
@@ -422,17 +430,11 @@ bool MVDirectorySync::uploadOne(const QString &path)
 
 bool MVDirectorySync::deleteOne(const QString &path)
 {
-    MVCloud *client = &m_client;
-    const QString directory = m_directory;
-    const bool isRoot = m_isRoot;
-    return runOrDefer([client, directory, isRoot, path] {
-        MVDirectorySync sync(*client, directory, isRoot);
-        sync.loadState();
+    return runOnState([path](MVDirectorySync &sync) {
         CSyncFile file;
         file.name = QFileInfo(path).fileName();
-        sync.m_idToken = client->refreshIdToken();
         MV_TRACE("Deleting %s from mvcloud", qUtf8Printable(path));
-        if (client->deleteRemoteFile(sync.m_idToken, sync.m_folder, file)) {
+        if (sync.m_client.deleteRemoteFile(sync.m_idToken, sync.m_folder, file)) {
             sync.m_syncState.erase(syncKey(file.name));
             sync.saveState();
         }

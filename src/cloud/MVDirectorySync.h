@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 
 class MVCloud;
 
@@ -67,6 +68,9 @@ signals:
     void syncProgress(int percent);
 
 private:
+    // Runs `work` on a fresh object over this folder with its state loaded and
+    // an id token; deferred while a full synchronisation runs.
+    bool runOnState(std::function<void(MVDirectorySync &)> work);
     void scanLocal();
     bool listRemote();
     bool loadState();
