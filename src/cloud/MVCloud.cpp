@@ -104,7 +104,8 @@ QString trimQuotes(QString text)
 
 bool isSafeCloudName(const QString &name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
+    // Longer than a file name may be, it could never be downloaded.
+    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")) || name.toUtf8().size() > 255)
         return false;
     for (const QChar c : name) {
         if (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control)

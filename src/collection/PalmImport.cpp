@@ -2,6 +2,7 @@
 
 #include "formats/PalmDatabase.h"
 #include "formats/TextFile.h"
+#include "platform/Paths.h"
 #include "platform/StringTable.h"
 #include "platform/Trace.h"
 #include "platform/UserPrompt.h"
@@ -14,9 +15,9 @@ const int stringNotASongDatabase = 32838;
 // A category name from the file becomes a folder directly below the song
 // directory: separators go, and a name that would mean this folder or its
 // parent files the song at the top level.
-QString categoryFolderName(QString name)
+QString categoryFolderName(const QString &category)
 {
-    name.removeIf([](QChar c) { return c == u'/' || c == u'\\'; });
+    const QString name = fileNameFromText(category, u"/\\", 0);
     if (name == QLatin1String(".") || name == QLatin1String(".."))
         return QString();
     return name;

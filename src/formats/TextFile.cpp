@@ -85,10 +85,13 @@ bool decodeStrictUtf8(QByteArrayView bytes, QString *text)
 
 QByteArray encodeText(QStringView text, bool nonUnicode)
 {
-    if (nonUnicode)
-        return toAnsi(text);
-    MV_TRACE("Writing UTF8 file\n");
-    return text.toUtf8();
+    if (!nonUnicode)
+        MV_TRACE("Writing UTF8 file\n");
+    QByteArray bytes = nonUnicode ? toAnsi(text) : text.toUtf8();
+    // A reader ends the text at its first zero byte: one written would cut
+    // off everything after it.
+    bytes.removeIf([](char c) { return c == 0; });
+    return bytes;
 }
 
 } // namespace

@@ -26,6 +26,27 @@ Qt::CaseSensitivity fileNameCaseSensitivity()
 #endif
 }
 
+QString fileNameFromText(QStringView text, QStringView forbidden, qsizetype suffixBytes)
+{
+    const qsizetype room = 255 - suffixBytes;
+    QString name;
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        if (c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0) || (c < 0x10000 && forbidden.contains(QChar(c))))
+            continue;
+        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        if (bytes > room)
+            break;
+        name += QStringView(QChar::fromUcs4(c));
+    }
+    return name;
+}
+
 bool isPathInsideFolder(const QString &path, const QString &folder)
 {
     if (folder.isEmpty())

@@ -371,12 +371,15 @@ int CPlayList::totalSeconds(SongLookup &songs) const
     return total;
 }
 
+void CPlayList::setName(const QString &name)
+{
+    m_name = QString(name).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
+}
+
 QString CPlayList::fileNameFor() const
 {
-    static const QString forbidden = QStringLiteral("/\\:~<>*?");
-    QString name = m_name.left(999);
-    name.removeIf([](QChar c) { return forbidden.contains(c); });
-    return name + QStringLiteral(".lst");
+    // Room for the extension and the number of a name already taken.
+    return fileNameFromText(m_name, u"/\\:~<>*?", 8) + QStringLiteral(".lst");
 }
 
 bool CPlayList::moveFileToRecycleBin() const

@@ -74,7 +74,8 @@ public:
     int totalSeconds(SongLookup &songs) const;
 
     QString getName() const { return m_name; }
-    void setName(const QString &name) { m_name = name; }
+    // The name is the file's first line: line breaks in it become spaces.
+    void setName(const QString &name);
     QString getPath() const { return m_path; }
     // A rename's next save writes a new file (the old one stays).
     void clearPath() { m_path.clear(); }

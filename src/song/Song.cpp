@@ -279,15 +279,15 @@ bool CSong::loadFromFile(const QString &externalPath, QString *error)
 
 QString CSong::makeFileName(bool withExtension) const
 {
-    QString name = getTitle().left(997);
+    QString name = getTitle();
     if (!m_isPdf) {
         const QString subtitle = getSubtitle();
         if (!name.isEmpty() && !subtitle.isEmpty())
             name += QLatin1String(" - ");
-        name = (name + subtitle).left(999);
+        name += subtitle;
     }
-    static const QString forbidden = QStringLiteral("/\\:~<>*?\"|\r\n\t");
-    name.removeIf([](QChar c) { return forbidden.contains(c); });
+    // Room for the extension and the number of a name already taken.
+    name = fileNameFromText(name, u"/\\:~<>*?\"|", 8);
     if (withExtension)
         name += m_isPdf ? QLatin1String(".pdf") : QLatin1String(".pro");
     return name;

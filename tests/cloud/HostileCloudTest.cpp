@@ -5,9 +5,13 @@
 #include "platform/Trace.h"
 #include "platform/UserPrompt.h"
 #include "platform/Version.h"
+#include "support/HostileNames.h"
 #include "support/TestHome.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSysInfo>
 
 #include <httplib.h>
@@ -92,6 +96,32 @@ TEST_F(HostileCloudTest, NamesThatLeaveTheFolderAreRefusedAndSkipped)
     EXPECT_TRUE(QDir(home.filePath(QStringLiteral("victim"))).exists());
     EXPECT_EQ(trace().count(QStringLiteral("Refused name from the listing")), 8);
     EXPECT_TRUE(trace().contains(QStringLiteral("Refused name from the listing: bad?.pro\n")));
+}
+
+// Whatever names the listing holds, a song lands only directly in the song
+// folder under a name the file system takes: a name of 300 bytes was taken,
+// never downloaded, and reported as a failure at every synchronisation.
+TEST_F(HostileCloudTest, EveryNameOfTheListingIsAPlainFileOrRefused)
+{
+    QJsonArray listing;
+    for (const HostileName &hostile : hostileNames()) {
+        for (const bool isDir : {false, true})
+            listing.append(QJsonObject{{"name", hostile.text()}, {"isDir", isDir}, {"size", 5},
+                                       {"modified", 1700000000}, {"etag", "\"00000000000000000000000000000000\""}});
+    }
+    serve(QJsonDocument(listing).toJson(QJsonDocument::Compact).toStdString(),
+          [](httplib::Response &response) { response.set_content("hello", "text/plain"); });
+    MVDirectorySync sync(*cloud, songs, true);
+    ASSERT_TRUE(sync.sync());
+    EXPECT_TRUE(sync.summary().failed.isEmpty()) << qPrintable(sync.summary().failed.join(u' '));
+    QDir folder(songs);
+    for (const QString &name : folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (name != QLatin1String(".sync")) {
+            EXPECT_TRUE(isPlainFileName(name)) << qPrintable(name);
+        }
+    }
+    for (const char *outside : {"/../x", "/../../x", "/../..\\..\\x"})
+        EXPECT_FALSE(QFileInfo::exists(songs + outside)) << outside;
 }
 
 TEST_F(HostileCloudTest, BrokenListingFailsTheSyncAndWritesNothing)

@@ -3,6 +3,7 @@
 #include "formats/PalmFixture.h"
 #include "platform/UserPrompt.h"
 #include "settings/Options.h"
+#include "support/HostileNames.h"
 #include "support/TestHome.h"
 
 #include <QDir>
@@ -118,6 +119,21 @@ TEST_F(PalmImportTest, CategoryNamesStayFoldersOfTheSongDirectory)
         found << c;
     EXPECT_EQ(found, (QStringList{"....Escaped", "ab", "xy"}));
     EXPECT_TRUE(prompt.texts.isEmpty());
+}
+
+// Song titles from the file name the new song files: a title of 300 bytes
+// made a name the file system refused and the song was not imported, and an
+// escape character in a category named a folder a terminal listing obeyed.
+TEST_F(PalmImportTest, SongsOfAnyTitleAreImportedIntoTheSongFolder)
+{
+    QList<PalmFixture::Record> records;
+    for (const HostileName &hostile : hostileNames())
+        records.append({"{t: " + hostile.bytes + "}\r\nLa " + QByteArray::number(records.size()), 1});
+    ASSERT_TRUE(import(write(songDatabase(records, {"Unfiled", "Bad\x1b[2J"}).bytes())));
+    EXPECT_EQ(songs.getCount(), records.size()) << "every record a song of its own";
+    for (int i = 0; i < songs.getCount(); ++i)
+        EXPECT_TRUE(liesDirectlyIn(songs.getSong(i).getPath(), options.sourcedir + "/Bad[2J")) << qPrintable(songs.getSong(i).getPath());
+    EXPECT_TRUE(prompt.texts.isEmpty()) << qPrintable(prompt.texts.join(u'\n'));
 }
 
 TEST_F(PalmImportTest, OtherFilesAreRefused)

@@ -7,6 +7,7 @@
 #include "playlists/PlayList.h"
 #include "settings/Options.h"
 #include "song/Song.h"
+#include "support/HostileNames.h"
 #include "support/TestHome.h"
 
 #include <QDir>
@@ -120,6 +121,42 @@ TEST_F(SongImportTest, DroppedSongsStayInTheSongFolder)
     EXPECT_EQ(result.stored, 1);
     EXPECT_EQ(stored(), QStringList{"....Escaped - ..x.pro"});
     EXPECT_FALSE(QFileInfo::exists(home.filePath("Outside")));
+}
+
+// A dropped song of any title is stored under a name of the song folder's
+// top level, and none is lost: a title of 300 bytes was refused by the file
+// system and the song not stored.
+TEST_F(SongImportTest, DroppedSongsOfAnyTitleAreAllStored)
+{
+    QStringList dropped;
+    for (const HostileName &hostile : hostileNames())
+        dropped << home.writeFile(QStringLiteral("In/%1.pro").arg(dropped.size()), "{title: " + hostile.bytes + "}\n");
+    EXPECT_EQ(importDroppedFiles(dropped, options).stored, dropped.size());
+    const QStringList files = stored();
+    EXPECT_EQ(files.size(), dropped.size());
+    for (const QString &file : files)
+        EXPECT_TRUE(liesDirectlyIn(options.sourcedir + u'/' + file, options.sourcedir)) << qPrintable(file);
+    EXPECT_TRUE(prompt.texts.isEmpty()) << qPrintable(prompt.texts.join(u'\n'));
+}
+
+// Every value, whatever it holds, reaches the mail program as text: never as
+// an option of its own, never split in two.
+TEST(MailHandOverTest, HostileValuesStayValues)
+{
+    for (const HostileName &hostile : hostileNames()) {
+        MailMessage message;
+        message.subject = hostile.text();
+        message.body = hostile.text();
+        message.attachments = {"/songs/" + hostile.text()};
+        const QStringList arguments = mailHandOverArguments(message);
+        ASSERT_EQ(arguments.size(), 7) << hostile.label;
+        EXPECT_EQ(arguments.mid(1).value(0), "--subject");
+        EXPECT_EQ(arguments.value(3), "--body");
+        EXPECT_EQ(arguments.value(5), "--attach");
+        for (const int value : {2, 4})
+            EXPECT_FALSE(QStringList({"--help", "--manual", "--version"}).contains(arguments.value(value))) << hostile.label;
+        EXPECT_TRUE(arguments.value(6).startsWith(u'/')) << hostile.label;
+    }
 }
 
 // What the mail program is started with: each value an argument of its own

@@ -138,3 +138,18 @@ TEST(TextFileTest, WritesUtf8WithoutMarkOrOneBytePerCharacter)
         EXPECT_EQ(buffer.data(), c.expected) << c.nonUnicode;
     }
 }
+
+// A zero character pasted into a song was written as a zero byte, and the
+// next reading ended the song there: everything after it was lost.
+TEST(TextFileTest, ZeroCharactersAreNeverWritten)
+{
+    const QString text = QStringLiteral("a") + QChar(0) + QStringLiteral("b\r\nafter");
+    for (const bool nonUnicode : {false, true}) {
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        EXPECT_TRUE(writeTextFile(buffer, text, nonUnicode));
+        EXPECT_EQ(buffer.data(), "ab\r\nafter") << nonUnicode;
+        buffer.seek(0);
+        EXPECT_EQ(readTextFile(buffer), "ab\r\nafter") << nonUnicode;
+    }
+}

@@ -3,6 +3,7 @@
 #include "collection/Songs.h"
 #include "platform/UserPrompt.h"
 #include "settings/Options.h"
+#include "support/HostileNames.h"
 #include "support/TestHome.h"
 
 #include <QDir>
@@ -249,6 +250,27 @@ TEST_F(PlayListTest, FileNamesDropCharactersFileNamesCannotHold)
         playlist.setName(c.name);
         EXPECT_EQ(playlist.fileNameFor(), c.fileName) << qPrintable(c.name);
     }
+}
+
+// A playlist name with a line break wrote a file whose first line held only
+// part of the name and whose next line read back as an entry; a name of 300
+// bytes made a file name the file system refused.
+TEST_F(PlayListTest, PlaylistsOfAnyNameAreSavedInTheSongFolderAndReadBack)
+{
+    for (const HostileName &hostile : hostileNames()) {
+        CPlayList playlist(options);
+        playlist.setName(hostile.text());
+        ASSERT_TRUE(playlist.addSong(song(hostile.text())));
+        ASSERT_TRUE(playlist.save()) << hostile.label;
+        EXPECT_TRUE(liesDirectlyIn(playlist.getPath(), options.sourcedir)) << hostile.label << qPrintable(playlist.getPath());
+        CPlayList loaded(options);
+        ASSERT_TRUE(loaded.load(playlist.getPath())) << hostile.label;
+        // Zero characters are never written: a reader would end the file there.
+        EXPECT_EQ(loaded.getName(), QString(playlist.getName()).remove(QChar(0)).trimmed()) << hostile.label;
+        ASSERT_EQ(loaded.entryCount(), 1) << hostile.label;
+        EXPECT_EQ(loaded.getEntry(0).getTitle(), QString(playlist.getEntry(0).getTitle()).remove(QChar(0))) << hostile.label;
+    }
+    EXPECT_TRUE(prompt.texts.isEmpty()) << qPrintable(prompt.texts.join(u'\n'));
 }
 
 TEST_F(PlayListTest, SaveIntoASubFolderAndSaveFailure)

@@ -4,10 +4,12 @@
 #include "platform/UserPrompt.h"
 #include "render/HTMLSongWriter.h"
 #include "render/HtmlChordPictures.h"
+#include "render/HtmlIndex.h"
 #include "render/HtmlLineTokens.h"
 #include "render/HtmlPage.h"
 #include "settings/Options.h"
 #include "song/Song.h"
+#include "support/HostileNames.h"
 #include "support/TestHome.h"
 
 #include <QDir>
@@ -145,6 +147,39 @@ TEST_F(HTMLSongWriterTest, SongTextIsEscapedEverywhere)
     EXPECT_TRUE(page.contains("<title>&lt;script&gt;x&lt;/script&gt; &amp; @STYLE@</title>")) << page.toStdString();
     EXPECT_TRUE(page.contains("<h1>&lt;script&gt;x&lt;/script&gt; &amp; @STYLE@</h1><h2>&quot;Q&quot;</h2>"));
     EXPECT_FALSE(page.contains("<script>"));
+}
+
+// Whatever a song's title, chords, comments and image names hold, its page
+// and what the page refers to land directly in the export folder under plain
+// names, and nothing of the song's text reaches the page as markup.
+TEST_F(HTMLSongWriterTest, HostileSongsMakePlainPagesInTheExportFolder)
+{
+    home.writeFile("songs/photo.png", "PNG bytes");
+    const auto holdsControlCharacters = [](const QString &page) {
+        return std::any_of(page.cbegin(), page.cend(), [](QChar c) {
+            return (c.unicode() < 0x20 && c != u'\n' && c != u'\r' && c != u'\t') || c.unicode() == 0x7f;
+        });
+    };
+    QList<HtmlIndexEntry> index;
+    for (const HostileName &hostile : hostileNames()) {
+        const QByteArray &name = hostile.bytes;
+        const QString page = exportPage("{title: " + name + "}\n{st: " + name + "}\n{c: " + name + "}\n[" + name + "]"
+                                        + name + "\n{image: src=\"" + name + "\"}\n{image: src=\"" + name
+                                        + "/photo.png\"}\n");
+        ASSERT_FALSE(page.isEmpty()) << hostile.label;
+        EXPECT_TRUE(liesDirectlyIn(pagePath, out())) << hostile.label << qPrintable(pagePath);
+        EXPECT_FALSE(page.contains(QLatin1String("<script"))) << hostile.label;
+        EXPECT_FALSE(holdsControlCharacters(page)) << hostile.label;
+        index.append({hostile.text(), hostile.text(), hostile.text(), QFileInfo(pagePath).fileName()});
+    }
+    for (const QString &file : filesBelow(out()))
+        EXPECT_TRUE(liesDirectlyIn(file, out())) << qPrintable(file);
+
+    QString error;
+    ASSERT_TRUE(writeHtmlIndex(options, out(), index, &error)) << qPrintable(error);
+    const QString indexPage = QString::fromUtf8(readAll(out() + "/index.html"));
+    EXPECT_FALSE(indexPage.contains(QLatin1String("<script")));
+    EXPECT_FALSE(holdsControlCharacters(indexPage));
 }
 
 TEST_F(HTMLSongWriterTest, SectionsNestWhateverOrderTheSongGivesThem)

@@ -5,6 +5,7 @@
 #include "settings/Options.h"
 #include "song/SaveInProgress.h"
 #include "support/FileSizeLimit.h"
+#include "support/HostileNames.h"
 #include "support/TestHome.h"
 
 #include <QDateTime>
@@ -245,6 +246,26 @@ TEST_F(SongSaveTest, CategoryNeverLeadsOutOfTheSongDirectory)
     EXPECT_FALSE(song.save());
     EXPECT_FALSE(QFileInfo::exists(home.filePath("Outside")));
     EXPECT_EQ(prompt.texts.size(), 1);
+}
+
+// A title of 300 bytes made a file name the file system refused, and one with
+// an escape character a file that a terminal listing obeyed: a new song with
+// such a title could not be saved, or was saved where it should not be.
+TEST_F(SongSaveTest, NewSongsOfAnyTitleAreSavedInTheSongFolder)
+{
+    for (const HostileName &hostile : hostileNames()) {
+        for (const QString &text : {"{title: " + hostile.text() + "}\nLa", "{title: T}\n{st: " + hostile.text() + "}"}) {
+            CSong song = newSong(text);
+            ASSERT_TRUE(song.save()) << hostile.label;
+            EXPECT_TRUE(liesDirectlyIn(song.getPath(), options.sourcedir)) << hostile.label << qPrintable(song.getPath());
+            // Written with the song's line breaks; a zero byte would end the text on reading.
+            const QString expected = QString(text).replace(u'\r', u'\n').remove(QChar(0));
+            EXPECT_EQ(QString::fromUtf8(readAll(song.getPath())), expected) << hostile.label;
+            const QString exportName = song.makeFileName(false) + ".tab";
+            EXPECT_TRUE(isPlainFileName(exportName)) << hostile.label;
+        }
+    }
+    EXPECT_TRUE(prompt.texts.isEmpty()) << qPrintable(prompt.texts.join(u'\n'));
 }
 
 TEST_F(SongSaveTest, PdfsAndNotesAreNeverWritten)

@@ -247,7 +247,7 @@ void CPlayListCommands::renamePlaylist(const QString &name)
     playlist->setName(name);
     playlist->clearPath();
     playlist->save();
-    m_options.curplaylist = name;
+    m_options.curplaylist = playlist->getName();
     m_pane.refresh();
 }
 
