@@ -2,6 +2,7 @@
 
 #include "chords/ChordDefinition.h"
 #include "platform/SystemMetrics.h"
+#include "support/HostileNames.h"
 
 #include <QDir>
 
@@ -749,10 +750,14 @@ TEST_F(RenderTest, ImagesFromTheSongFolderOnly)
     EXPECT_EQ(render.lines()[0].width, 720);
     EXPECT_EQ(render.lines()[0].height, 360);
 
-    for (const QString &name : {QString("../../outside.png"), home.filePath("outside.png"), QString("missing.png")}) {
+    QStringList names{"../../outside.png", home.filePath("outside.png"), "missing.png"};
+    for (const HostileName &hostile : hostileNames())
+        names << hostile.text() << hostile.text() + "/../../../outside.png";
+    for (const QString &name : names) {
         render.init(size, image, "{image: src=\"" + name + "\"}\nText", "folk", 700, 0, 0, 0);
-        ASSERT_EQ(render.lines().size(), 1u) << name.toStdString();
-        EXPECT_FALSE(render.lines()[0].image) << name.toStdString();
+        ASSERT_FALSE(render.lines().empty()) << name.toStdString();
+        for (const auto &line : render.lines())
+            EXPECT_FALSE(line.image) << name.toStdString();
     }
 }
 
