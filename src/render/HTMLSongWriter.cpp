@@ -142,6 +142,7 @@ bool CHTMLSongWriter::write()
     m_highlightColour.clear();
     m_open.clear();
     m_usedChords.clear();
+    m_fingerings.clear();
     m_error.clear();
     m_pagePath = m_outputDir + u'/' + (m_pageName.isEmpty() ? pageNameFor(m_song) : m_pageName);
 
@@ -397,10 +398,13 @@ QString CHTMLSongWriter::chordHtml(const QString &name, bool asImage)
 
 std::optional<CChord> CHTMLSongWriter::fingering(const QString &name)
 {
+    if (const auto known = m_fingerings.constFind(name); known != m_fingerings.constEnd())
+        return *known;
     CChord defined;
-    if (findDefinedChord(m_definitions, name, &defined))
-        return defined;
-    return chosenFingering(name);
+    const std::optional<CChord> chord =
+        findDefinedChord(m_definitions, name, &defined) ? std::optional<CChord>(defined) : chosenFingering(name);
+    m_fingerings.insert(name, chord);
+    return chord;
 }
 
 // The fingering the chord windows show: the first of the database, stepped

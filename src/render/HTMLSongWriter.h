@@ -92,6 +92,9 @@ private:
 
     QString m_page;
     std::vector<CChord> m_definitions;
+    // Each chord name's fingering, looked up once: a search walks the whole
+    // chord list, and a song may name a chord thousands of times.
+    QHash<QString, std::optional<CChord>> m_fingerings;
     QStringList m_usedChords;
     std::unique_ptr<CHtmlChordPictures> m_ownPictures;
     CHtmlChordPictures *m_sharedPictures = nullptr;
