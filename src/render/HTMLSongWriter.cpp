@@ -143,6 +143,7 @@ bool CHTMLSongWriter::write()
     m_open.clear();
     m_usedChords.clear();
     m_fingerings.clear();
+    m_chordMarkup.clear();
     m_error.clear();
     m_pagePath = m_outputDir + u'/' + (m_pageName.isEmpty() ? pageNameFor(m_song) : m_pageName);
 
@@ -332,7 +333,10 @@ void CHTMLSongWriter::addChord(const QString &name, Rows &rows)
         rows.lyrics += QStringLiteral("</td><td>");
         rows.chords += QStringLiteral("</td>") + chordCell;
     }
-    rows.chords += chordHtml(name, false);
+    auto markup = m_chordMarkup.constFind(name);
+    if (markup == m_chordMarkup.constEnd())
+        markup = m_chordMarkup.insert(name, chordHtml(name, false));
+    rows.chords += *markup;
     m_usedChords.append(name);
     rows.firstChord = false;
     rows.used = rows.used || !m_inTab;

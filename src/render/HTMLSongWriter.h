@@ -95,6 +95,8 @@ private:
     // Each chord name's fingering, looked up once: a search walks the whole
     // chord list, and a song may name a chord thousands of times.
     QHash<QString, std::optional<CChord>> m_fingerings;
+    // Each chord name's markup in the chord row, made once for the same reason.
+    QHash<QString, QString> m_chordMarkup;
     QStringList m_usedChords;
     std::unique_ptr<CHtmlChordPictures> m_ownPictures;
     CHtmlChordPictures *m_sharedPictures = nullptr;

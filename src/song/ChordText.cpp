@@ -5,8 +5,39 @@
 #include "song/TextScan.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
+
+// The last few distinct chord names of a rewrite and what each became (empty
+// when it stays as it is): a song names a few chords thousands of times, and
+// checking and converting a name costs far more than finding it here.
+class RecentRewrites
+{
+public:
+    template <typename Rewrite>
+    const std::optional<QString> &find(QStringView name, Rewrite rewrite)
+    {
+        for (const Entry &entry : m_entries) {
+            if (entry.name == name)
+                return entry.result;
+        }
+        Entry &slot = m_entries.size() < capacity ? m_entries.emplace_back() : m_entries[m_next++ % capacity];
+        slot.name = name.toString();
+        slot.result = rewrite();
+        return slot.result;
+    }
+
+private:
+    static constexpr size_t capacity = 16;
+    struct Entry {
+        QString name;
+        std::optional<QString> result;
+    };
+    std::vector<Entry> m_entries;
+    size_t m_next = 0;
+};
 
 bool isLineBreak(QChar c)
 {
@@ -274,11 +305,15 @@ void forEachBracketChord(QStringView text, const std::function<bool(QStringView,
 
 QString rewriteChords(const QString &text, const ChordRewrite &rewrite)
 {
+    RecentRewrites gridNames;
     const QString out = forEachGridBody(text, [&](QStringView body) {
         return walkGridBody(body, rewrite.gridStart, [&](QStringView token) {
-            if (rewrite.gridAccepts && !rewrite.gridAccepts(token))
-                return token.toString();
-            return convertName(token.toString(), rewrite.convert);
+            const std::optional<QString> &converted = gridNames.find(token, [&] {
+                if (rewrite.gridAccepts && !rewrite.gridAccepts(token))
+                    return std::optional<QString>();
+                return std::optional<QString>(convertName(token.toString(), rewrite.convert));
+            });
+            return converted ? *converted : token.toString();
         });
     });
 
@@ -287,11 +322,19 @@ QString rewriteChords(const QString &text, const ChordRewrite &rewrite)
     QString result;
     result.reserve(out.size() + out.size() / 8);
     qsizetype copied = 0;
+    RecentRewrites bracketNames;
+    const bool tracing = traceEnabled();
     forEachBracketChord(out, [&](QStringView name, qsizetype open) {
-        if (!rewrite.bracketAccepts(name))
+        const std::optional<QString> &known = bracketNames.find(name, [&] {
+            if (!rewrite.bracketAccepts(name))
+                return std::optional<QString>();
+            return std::optional<QString>(convertName(name.toString(), rewrite.convert));
+        });
+        if (!known)
             return true;
-        const QString converted = convertName(name.toString(), rewrite.convert);
-        MV_TRACE("Transposing %s to %s at pos %d\n", qPrintable(name.toString()), qPrintable(converted),
+        const QString &converted = *known;
+        if (tracing)
+            MV_TRACE("Transposing %s to %s at pos %d\n", qPrintable(name.toString()), qPrintable(converted),
                  int(result.size() + open - copied));
         result += QStringView(out).sliced(copied, open + 1 - copied);
         result += converted;

@@ -2,6 +2,8 @@
 
 #include "chords/ChordNames.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,6 +45,34 @@ TEST(ChordTextTest, BracketChordsAreConvertedWhereTheyAre)
     };
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(rewriteChords(text, upTwo()), expected) << text;
+}
+
+// Each distinct name is converted once and remembered for a while: a song
+// of more names than are remembered, back and forth, in brackets and grids,
+// must still get every one converted as it would be alone.
+TEST(ChordTextTest, SongsOfManyDistinctChordsConvertEachAsAlone)
+{
+    QStringList names;
+    for (const char *root : {"C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"}) {
+        for (const char *suffix : {"", "m", "7", "maj7", "x"})
+            names << QString::fromLatin1(root) + QString::fromLatin1(suffix);
+    }
+    names << "N.C." << "" << "x";
+    QString text, grid, expected, expectedGrid;
+    for (int round = 0; round < 3; ++round) {
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString &name = names[round == 1 ? names.size() - 1 - i : i];
+            const QString converted = rewriteChords(u'[' + name + u']', upTwo());
+            text += u'[' + name + QStringLiteral("]la ");
+            expected += converted + QStringLiteral("la ");
+            if (!name.isEmpty()) {
+                grid += QStringLiteral(" | ") + name;
+                expectedGrid += QStringLiteral(" | ") + rewriteChords("{sog}\n| " + name + " |", upTwo()).sliced(8).chopped(2);
+            }
+        }
+    }
+    EXPECT_EQ(rewriteChords(text, upTwo()), expected);
+    EXPECT_EQ(rewriteChords("{sog}\n" + grid + " |", upTwo()), "{sog}\n" + expectedGrid + " |");
 }
 
 TEST(ChordTextTest, OnlyTheFirst90CharactersOfAHugeChordAreConverted)
