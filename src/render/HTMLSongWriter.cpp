@@ -3,6 +3,7 @@
 #include "chords/ChordNames.h"
 #include "chords/Chords.h"
 #include "chords/Instruments.h"
+#include "formats/TextFile.h"
 #include "platform/StringTable.h"
 #include "platform/SystemMetrics.h"
 #include "platform/Trace.h"
@@ -32,6 +33,9 @@ constexpr int twipsPerInch = 1440;
 
 // A page name within a file name's 255 bytes (safe names are ASCII).
 constexpr qsizetype longestPageStem = 200;
+
+// How much markup is gathered before it goes to the page's file.
+constexpr qsizetype pageFlushSize = 1 << 20;
 
 const QString chordCell = QStringLiteral("<td class=\"chord\">");
 const QString lyricsCell = QStringLiteral("<td>");
@@ -152,16 +156,31 @@ bool CHTMLSongWriter::write()
         showMessage(styleError, UserPrompt::Icon::Error);
 
     m_definitions = songChordDefinitions(m_song.getText(), m_options.instrument);
+    QFile page(m_pagePath);
+    m_pageFile = page.open(QIODevice::WriteOnly | QIODevice::Truncate) ? &page : nullptr;
+    if (!m_pageFile)
+        m_error = page.errorString();
     m_page = htmlPageHead(m_song.getTitle(0), style);
     writeBody();
-
-    if (!writeExportFile(m_pagePath, m_page.toUtf8(), &m_error)) {
-        showMessage(formatMessage(loadString(2), {m_pagePath, m_error}), UserPrompt::Icon::Error);
-        m_page.clear();
-        return false;
-    }
+    flushPage();
+    const bool written = m_pageFile != nullptr;
+    m_pageFile = nullptr;
     m_page.clear();
-    return true;
+    if (!written)
+        showMessage(formatMessage(loadString(2), {m_pagePath, m_error}), UserPrompt::Icon::Error);
+    return written;
+}
+
+// Hands the markup made so far to the page's file: the page of a long song
+// never sits in memory whole. After a failure it is only dropped; the
+// failure is told at the end.
+void CHTMLSongWriter::flushPage()
+{
+    if (m_pageFile && !writeAllBytes(*m_pageFile, m_page.toUtf8())) {
+        m_error = m_pageFile->errorString();
+        m_pageFile = nullptr;
+    }
+    m_page.resize(0);
 }
 
 void CHTMLSongWriter::writeBody()
@@ -185,6 +204,8 @@ void CHTMLSongWriter::writeBody()
             writeLine(QStringView(text).sliced(pos, end - pos));
         // One line break: CR LF, LF or CR.
         pos = end + (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
+        if (m_page.size() >= pageFlushSize)
+            flushPage();
     }
     closeAllSections();
     m_page += QStringLiteral("</div>\n");

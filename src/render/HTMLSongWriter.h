@@ -3,6 +3,7 @@
 #include "chords/Chord.h"
 
 #include <QChar>
+#include <QFile>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -63,6 +64,7 @@ private:
     struct Rows;
 
     void writeBody();
+    void flushPage();
     void writeLine(QStringView line);
     void writeNotationLine(QStringView line);
     void convertLine(QStringView line);
@@ -90,7 +92,8 @@ private:
     QString m_pagePath;
     QString m_error;
 
-    QString m_page;
+    QString m_page;      // the markup not yet handed to the page's file
+    QFile *m_pageFile = nullptr; // null once writing failed
     std::vector<CChord> m_definitions;
     // Each chord name's fingering, looked up once: a search walks the whole
     // chord list, and a song may name a chord thousands of times.
