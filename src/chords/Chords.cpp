@@ -46,6 +46,7 @@ void CChords::load(const CInstrument &instrument)
     m_stringCount = instrument.stringCount;
     MV_TRACE("Reading %s chords from %s\n", qUtf8Printable(m_name), qUtf8Printable(instrument.path));
     m_chords.clear();
+    listChanged();
     m_path = instrument.path;
     m_lastName.clear();
     m_cursor = 0;
@@ -143,6 +144,17 @@ std::optional<CChord> CChords::takeFrom(size_t index, const QString &askedName)
     return chord;
 }
 
+const std::vector<size_t> &CChords::positionsOf(const QString &name)
+{
+    if (m_positions.isEmpty()) {
+        for (size_t i = 0; i < m_chords.size(); ++i)
+            m_positions[m_chords[i].name].push_back(i);
+    }
+    static const std::vector<size_t> none;
+    const auto found = m_positions.constFind(name);
+    return found == m_positions.constEnd() ? none : *found;
+}
+
 std::optional<CChord> CChords::findFirst(const QString &name)
 {
     m_lastName.clear();
@@ -159,11 +171,15 @@ std::optional<CChord> CChords::findFirst(const QString &name)
 
 std::optional<CChord> CChords::findNext(const QString &name)
 {
-    const QString normalized = normalizeChordName(name);
-    for (size_t i = m_cursor; i < m_chords.size(); ++i) {
-        if (m_chords[i].name == name || m_chords[i].name == normalized)
-            return takeFrom(i, name);
+    size_t next = m_chords.size();
+    for (const QString &listed : {name, normalizeChordName(name)}) {
+        const std::vector<size_t> &positions = positionsOf(listed);
+        const auto at = std::lower_bound(positions.begin(), positions.end(), m_cursor);
+        if (at != positions.end())
+            next = std::min(next, *at);
     }
+    if (next < m_chords.size())
+        return takeFrom(next, name);
     m_cursor = m_chords.size();
     if (name == m_computedName && m_computedCursor < m_computed.size())
         return m_computed[m_computedCursor++];
@@ -230,11 +246,13 @@ void CChords::removeAt(int index)
 {
     if (index >= 0 && size_t(index) < m_chords.size())
         m_chords.erase(m_chords.begin() + index);
+    listChanged();
 }
 
 void CChords::clear()
 {
     m_chords.clear();
+    listChanged();
     m_path.clear();
     m_name = loadString(stringGuitar);
     m_stringCount = 6;
@@ -281,6 +299,7 @@ QStringList CChords::findIdentical(const CChord &chord) const
 void CChords::sort()
 {
     std::stable_sort(m_chords.begin(), m_chords.end(), sortsBefore);
+    listChanged();
 }
 
 CInstrument applySongInstrument(CInstruments &instruments, CChords &chords, const QString &songInstrument,

@@ -3,6 +3,7 @@
 #include "chords/Chord.h"
 #include "chords/Instrument.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -75,10 +76,16 @@ private:
     void sort();
     QString chordFilePath(const QString &name) const;
     std::optional<CChord> takeFrom(size_t index, const QString &askedName);
+    const std::vector<size_t> &positionsOf(const QString &name);
+    void listChanged() { m_positions.clear(); }
 
     const COptions *m_options;
     CInstruments *m_instruments;
     std::vector<CChord> m_chords;
+    // Where each name lies in the list, in list order, made on the first
+    // lookup after a change: a song of many chords looks each up without a
+    // walk over thousands of fingerings.
+    QHash<QString, std::vector<size_t>> m_positions;
     QString m_name;
     int m_stringCount = 6;
     QString m_path;
