@@ -1,3 +1,5 @@
+#include "TextShapes.h"
+
 #include "chords/Chords.h"
 #include "chords/Instruments.h"
 #include "render/Render.h"
@@ -9,6 +11,10 @@
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <iterator>
 
 namespace {
 
@@ -194,5 +200,52 @@ void BM_RenderWorstSongFitted(benchmark::State &state)
     state.SetLabel(worst.name);
 }
 BENCHMARK(BM_RenderWorstSongFitted)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+namespace {
+
+// Songs far past any real one, as a file or a paste may bring them to the
+// song view: laid out 1,000 pixels wide and the first screen drawn, as the
+// view does when it shows them. Budget: 2 s and 500 MB each.
+struct HugeSong
+{
+    const char *name;
+    QString (*make)();
+};
+
+const HugeSong hugeSongs[] = {
+    {"normal-1MB", [] { return QString::fromUtf8(textShapes()[0].make(1 << 20)); }},
+    {"normal-10MB", [] { return QString::fromUtf8(textShapes()[0].make(10 << 20)); }},
+    {"100000-chords", [] {
+         return QStringLiteral("[C]a [G]b [Am]c [F]d [D]e [Em]f [A7]g [Bm]h [E]i [B7]j\n").repeated(10000);
+     }},
+    {"chords-one-1MB-line", [] { return QString::fromUtf8(textShapes()[2].make(1 << 20)); }},
+    {"words-one-1MB-line", [] { return QString::fromUtf8(textShapes()[1].make(1 << 20)); }},
+};
+
+void BM_RenderHugeSongLayoutAndFirstScreen(benchmark::State &state)
+{
+    RenderSetup setup;
+    const HugeSong &huge = hugeSongs[state.range(0)];
+    const QString text = huge.make();
+    QImage screen = screenImage(800);
+    QSize size;
+    for (auto _ : state) {
+        setup.render.init(size, screen, text, QString(), 1000, 0, 0, 0);
+        QPainter dc(&screen);
+        setup.render.draw(dc, 1000, 0, 0);
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["lines"] = double(setup.render.lines().size());
+    state.counters["height_px"] = size.height();
+    state.counters["max_rss_MB"] = double(usage.ru_maxrss) / 1024;
+    state.SetLabel(huge.name);
+}
+BENCHMARK(BM_RenderHugeSongLayoutAndFirstScreen)
+    ->DenseRange(0, int(std::size(hugeSongs)) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

@@ -7,12 +7,14 @@
 #include "render/ColorRef.h"
 #include "render/Render.h"
 #include "settings/Options.h"
+#include "song/Directives.h"
 #include "song/Song.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -30,6 +32,9 @@ constexpr int lineStep = 20;
 // Above this an image of the whole song costs more memory than it saves
 // time: such a song is drawn straight to the window instead.
 constexpr qint64 largestBufferBytes = qint64(256) << 20;
+// The longest song text laid out (characters): hundreds of times the
+// largest real song, and laid out in under a second.
+constexpr qsizetype largestShownSong = qsizetype(2) << 20;
 
 } // namespace
 
@@ -71,8 +76,19 @@ QSize CSongCanvas::initRender(int scale)
     // Hide Chords and Hide Lyrics are the view's, read at every layout.
     m_render->setShowChords(m_options.showChords != 0);
     m_render->setShowLyrics(m_options.showLyrics != 0);
-    return layoutInWindow(*m_render, m_options, device, m_song->getText(), m_song->getCategory(),
+    return layoutInWindow(*m_render, m_options, device, shownText(*m_song), m_song->getCategory(),
                           viewport()->width(), scale);
+}
+
+QString CSongCanvas::shownText(const CSong &song)
+{
+    QString text = song.getText();
+    if (text.size() <= largestShownSong)
+        return text;
+    const QLocale locale;
+    return QStringLiteral("{title: %1}\r\n{c: This song is too large to show: %2 characters, and the view shows "
+                          "songs of up to %3. Edit it to make it shorter.}\r\n")
+        .arg(directiveSafeValue(song.getTitle()), locale.toString(text.size()), locale.toString(largestShownSong));
 }
 
 void CSongCanvas::layoutSong(int markStart, int markLength)

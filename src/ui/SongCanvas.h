@@ -34,6 +34,11 @@ public:
     CSong *song() const { return m_song; }
     // Lays the song out for the current size and settings, scrolled to the top.
     void layoutSong(int markStart = 0, int markLength = 0);
+    // The text the view lays out for `song`: its own, or for a song longer
+    // than any real one (over 2,097,152 characters) a note that it is too
+    // large to show here, with its size, so that a huge file cannot hold
+    // the window up with layouts of many seconds at every resize.
+    static QString shownText(const CSong &song);
 
     CRender &render() { return *m_render; }
     const CRender &render() const { return *m_render; }

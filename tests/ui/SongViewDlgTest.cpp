@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfView>
@@ -77,6 +78,29 @@ TEST_F(SongViewTest, AutoZoomShowsTheWholeSong)
             view().setSong(nullptr);
         }
     }
+}
+
+// A song file of many megabytes held the window up for seconds at every
+// layout, and minutes with auto-zoom: the view shows a note with its size
+// instead, and the song itself stays as it is.
+TEST_F(SongViewTest, ASongTooLargeToShowIsShownAsANoteWithItsSize)
+{
+    options.autozoom = 1;
+    const QString verse = QStringLiteral("[G]La la [C]la\n");
+    auto huge = writeSong(QStringLiteral("huge.pro"), "{title: Huge}\n" + verse.repeated(2 * 1024 * 1024 / int(verse.size()) + 1));
+    view().setSong(huge.get());
+    EXPECT_LE(canvas().render().lines().size(), 3u);
+    const QString shown = CSongCanvas::shownText(*huge);
+    EXPECT_TRUE(shown.startsWith("{title: Huge}\r\n{c: This song is too large to show: ")) << qPrintable(shown);
+    EXPECT_TRUE(shown.contains(QLocale().toString(huge->getText().size()))) << qPrintable(shown);
+    EXPECT_GT(huge->getText().size(), 2 * 1024 * 1024) << "the song keeps its text";
+
+    // Up to the limit the song is laid out as it is.
+    const QString line = QStringLiteral("[G]La la [C]la\r\n");
+    auto large = writeSong(QStringLiteral("large.pro"), line.repeated(2 * 1024 * 1024 / int(line.size())));
+    ASSERT_EQ(large->getText().size(), 2 * 1024 * 1024);
+    EXPECT_EQ(CSongCanvas::shownText(*large), large->getText());
+    view().setSong(nullptr);
 }
 
 TEST_F(SongViewTest, AutoZoomEnlargesAShortSongAndShrinksALongOne)
