@@ -17,11 +17,14 @@ struct ToolSong
     const char *name;
     QByteArray text;
     QStringList options;
+    const char *format = "png";
 };
 
 // What `melvane-tool render` is asked to draw: the largest songs it takes
-// (512 KiB) in the costliest shapes, and a song of 20,000 lines at full
-// height (once 800 x 548,000 pixels, 3 GB and 17 s; now refused).
+// (512 KiB) in the costliest shapes, a song of 20,000 lines at full height
+// (once 800 x 548,000 pixels, 3 GB and 17 s; now refused), 100,000 chords
+// fitted and printed, a song of many pages printed, and a song past the
+// size limit.
 std::vector<ToolSong> toolSongs()
 {
     const int size = 512 << 10;
@@ -38,6 +41,11 @@ std::vector<ToolSong> toolSongs()
         {"900-chord-lines-full-height", QByteArray("[C]x\n").repeated(900), {"--width", "800"}},
         {"290-lines-of-8-diagrams-full-height", QByteArray("[C]a [G]b [Am]c [F]d [D]e [Em]f [A7]g [Bm]h\n").repeated(290),
          {"--width", "800", "--diagrams"}},
+        {"100000-chords-fitted", QByteArray("[C][G][Am][F][D][Em][A7][Bm][E][B7]\n").repeated(10000), fitted},
+        {"100000-chords-printed", QByteArray("[C][G][Am][F][D][Em][A7][Bm][E][B7]\n").repeated(10000), {}, "pdf"},
+        {"many-pages-printed", repeat("[G]When the [D]night has [Em]come and the [C]land is dark\n"), {}, "pdf"},
+        // Past the size limit: refused at once, with the size.
+        {"one-1MB-line-refused", QByteArray(1 << 20, 'x'), {"--width", "800"}},
     };
 }
 
@@ -58,7 +66,8 @@ void BM_RenderToolWorstSongs(benchmark::State &state)
     for (auto _ : state) {
         QProcess tool;
         tool.start(QStringLiteral(MELVANE_TOOL),
-                   QStringList{"render", file, "--out", QDir(folder.path()).filePath(QStringLiteral("out.png"))}
+                   QStringList{"render", file, "--out",
+                               QDir(folder.path()).filePath(QStringLiteral("out.") + QLatin1String(song.format))}
                        + song.options);
         tool.waitForFinished(-1);
         exitCode = tool.exitCode();
@@ -69,6 +78,6 @@ void BM_RenderToolWorstSongs(benchmark::State &state)
     state.counters["max_children_rss_MB"] = double(usage.ru_maxrss) / 1024;
     state.SetLabel(song.name);
 }
-BENCHMARK(BM_RenderToolWorstSongs)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_RenderToolWorstSongs)->DenseRange(0, 11)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
