@@ -23,7 +23,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QSet>
 
 #include <algorithm>
 
@@ -355,10 +354,11 @@ void CHTMLSongWriter::addChord(const QString &name, Rows &rows)
         rows.chords += QStringLiteral("</td>") + chordCell;
     }
     auto markup = m_chordMarkup.constFind(name);
-    if (markup == m_chordMarkup.constEnd())
+    if (markup == m_chordMarkup.constEnd()) {
         markup = m_chordMarkup.insert(name, chordHtml(name, false));
+        m_usedChords.append(name);
+    }
     rows.chords += *markup;
-    m_usedChords.append(name);
     rows.firstChord = false;
     rows.used = rows.used || !m_inTab;
 }
@@ -534,12 +534,7 @@ QString CHTMLSongWriter::songFolder() const
 QString CHTMLSongWriter::chordPicturesParagraph()
 {
     QString paragraph = QStringLiteral("<p>\n");
-    QSet<QString> shown;
-    for (const QString &name : std::as_const(m_usedChords)) {
-        if (!shown.contains(name)) {
-            shown.insert(name);
-            paragraph += chordHtml(name, true);
-        }
-    }
+    for (const QString &name : std::as_const(m_usedChords))
+        paragraph += chordHtml(name, true);
     return paragraph + QStringLiteral("</p>\n");
 }
