@@ -1,7 +1,9 @@
 #include "song/MusicLink.h"
 
+#include "platform/Paths.h"
 #include "settings/Options.h"
 #include "song/Song.h"
+#include "support/HostileNames.h"
 #include "support/TestHome.h"
 
 #include <QDir>
@@ -63,6 +65,40 @@ TEST_F(MusicLinkTest, AnotherFileOfTheSameNameInTheSongFolderIsNeverReplaced)
     ASSERT_TRUE(placed);
     EXPECT_EQ(placed->link, QStringLiteral("live0.mp3"));
     EXPECT_FALSE(QFileInfo::exists(songs(QStringLiteral("live1.mp3"))));
+}
+
+// Music files of any name a disk can hold are copied into the top of the song
+// folder under a plain name, and a user's file of that name is never
+// replaced: when no numbered name fits, the link is refused with the reason.
+TEST_F(MusicLinkTest, MusicOfAnyFileNameStaysInTheSongFolder)
+{
+    CSong song(songPath, options);
+    for (const HostileName &hostile : hostileNames()) {
+        const QString name = fileNameFromText(hostile.text(), u"/\\", 4) + QStringLiteral(".mp3");
+        QDir().mkpath(home.filePath(QStringLiteral("Downloads")));
+        const QString outside = home.filePath(QStringLiteral("Downloads/")) + name;
+        QFile file(outside);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(hostile.bytes) >= 0) << hostile.label;
+        file.close();
+        for (int time = 0; time < 2; ++time) {
+            if (time == 1)
+                home.writeFile(QStringLiteral("Songs/") + name, "the user's own recording");
+            QString error;
+            const std::optional<MusicPlacement> placed = placeMusicFile(song, outside, options.sourcedir, &error);
+            if (!placed) {
+                EXPECT_FALSE(error.isEmpty()) << hostile.label;
+                continue;
+            }
+            EXPECT_TRUE(liesDirectlyIn(placed->file, options.sourcedir)) << hostile.label << qPrintable(placed->file);
+            EXPECT_EQ(placed->link, QFileInfo(placed->file).fileName()) << hostile.label;
+            EXPECT_EQ(readAll(placed->file), hostile.bytes) << hostile.label;
+        }
+        EXPECT_EQ(readAll(songs(name)), "the user's own recording") << hostile.label;
+        for (const QString &copy : filesBelow(options.sourcedir)) {
+            if (copy != songPath)
+                QFile::remove(copy);
+        }
+    }
 }
 
 TEST_F(MusicLinkTest, APdfGetsItsMusicBesideItUnderItsOwnName)

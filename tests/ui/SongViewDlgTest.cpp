@@ -2,6 +2,7 @@
 #include "platform/StringTable.h"
 #include "render/Render.h"
 #include "render/SongPicture.h"
+#include "support/HostileNames.h"
 #include "ui/SongViewFixture.h"
 
 #include <QDesktopServices>
@@ -221,6 +222,24 @@ TEST_F(SongViewTest, LinkTargetsBecomeUrls)
         EXPECT_EQ(CSongCanvas::linkUrl(QString::fromUtf8(c.target), dir).toString(QUrl::FullyEncoded),
                   QString::fromUtf8(c.url))
             << c.target;
+}
+
+// A link's target reaches the desktop's opener as one URL: a name that reads
+// like an option or holds quotes, line breaks or control characters never
+// becomes an option or a second argument, and a target without a scheme
+// becomes a file URL.
+TEST_F(SongViewTest, HostileLinkTargetsBecomeOneUrlEach)
+{
+    const QString dir = QStringLiteral("/home/me/Songs");
+    for (const HostileName &hostile : hostileNames()) {
+        const QUrl url = CSongCanvas::linkUrl(hostile.text(), dir);
+        const QString encoded = url.toString(QUrl::FullyEncoded);
+        EXPECT_FALSE(encoded.startsWith(u'-')) << hostile.label;
+        EXPECT_FALSE(std::any_of(encoded.cbegin(), encoded.cend(), [](QChar c) { return c.unicode() <= 0x20; }))
+            << hostile.label << qPrintable(encoded);
+        if (url.scheme().size() <= 1)
+            ADD_FAILURE() << hostile.label << " has no scheme: " << qPrintable(encoded);
+    }
 }
 
 // Receives the URLs the desktop would open.
