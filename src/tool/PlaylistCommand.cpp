@@ -3,6 +3,8 @@
 #include "playlists/PlayList.h"
 #include "tool/JsonOutput.h"
 
+#include <utility>
+
 namespace {
 
 const char playlistUsage[] =
@@ -40,7 +42,7 @@ int runPlaylist(ToolRun &run, const QStringList &arguments)
         Json::Value line(Json::objectValue);
         line["file"] = jsonText(file);
         line["name"] = jsonText(playlist.getName());
-        line["entries"] = entries;
+        line["entries"] = std::move(entries);
         run.printLine(jsonLine(line));
     }
     return ToolRun::Success;
