@@ -182,6 +182,19 @@ void CHTMLSongWriter::flushPage()
     m_page.resize(0);
 }
 
+// Markup of a long line goes to the file at once, without being copied
+// into the page first.
+void CHTMLSongWriter::addToPage(const QString &markup)
+{
+    if (markup.size() < pageFlushSize) {
+        m_page += markup;
+        return;
+    }
+    flushPage();
+    m_page = markup;
+    flushPage();
+}
+
 void CHTMLSongWriter::writeBody()
 {
     m_page += QStringLiteral("\n<body><h1>") + escapeHtml(m_song.getTitle(0)) + QStringLiteral("</h1><h2>")
@@ -319,10 +332,14 @@ void CHTMLSongWriter::convertLine(QStringView line)
     if (!anyToken)
         m_page += QStringLiteral("<br>\n");
     if (rows.used) {
+        // Piece by piece: the rows of a long line are megabytes, and one
+        // joined string would copy them once more.
         m_page += QStringLiteral("\n<table class=\"linewithchord\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\">\n"
-                                 "<tr class=\"chordline\">")
-                  + rows.chords + QStringLiteral("</td></tr>\n<tr class=\"lyricsline\">") + rows.lyrics
-                  + QStringLiteral("</td></tr>\n</table>\n");
+                                 "<tr class=\"chordline\">");
+        addToPage(rows.chords);
+        m_page += QStringLiteral("</td></tr>\n<tr class=\"lyricsline\">");
+        addToPage(rows.lyrics);
+        m_page += QStringLiteral("</td></tr>\n</table>\n");
     }
 }
 

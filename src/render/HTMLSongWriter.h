@@ -65,6 +65,7 @@ private:
 
     void writeBody();
     void flushPage();
+    void addToPage(const QString &markup);
     void writeLine(QStringView line);
     void writeNotationLine(QStringView line);
     void convertLine(QStringView line);
