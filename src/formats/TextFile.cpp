@@ -3,14 +3,17 @@
 #include "platform/CodePage.h"
 #include "platform/Trace.h"
 
+#include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -214,13 +217,68 @@ LineBreak dominantLineBreak(QStringView text)
     return most;
 }
 
-bool saveFileBytes(const QString &path, QByteArrayView bytes, QString *error)
+namespace {
+
+// A name beside `path` that no file has yet, created; its ending is never a
+// song's, so a file left by a killed program does not show in the song list.
+bool createTemporaryBeside(const QString &path, QFile *file)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString name = path + u'.';
+        for (int i = 0; i < 6; ++i)
+            name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+        file->setFileName(name);
+        // NewOnly: created with the permissions any new file gets (umask).
+        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return true;
+        if (QFileInfo::exists(name))
+            continue;
+        return false;
+    }
+    return false;
+}
+
+// What QSaveFile does without its sync to disk: the new file under a
+// temporary name, renamed over the old one when complete.
+bool replaceWithoutSync(const QString &path, QByteArrayView bytes, QString *error)
+{
+    QFile file;
+    if (!createTemporaryBeside(path, &file)) {
+        *error = file.errorString();
+        return false;
+    }
+    const QFileInfo existing(path);
+    // Closing forgets the error of a write that failed: keep it first.
+    const bool written = writeAllBytes(file, bytes);
+    const QString writeError = file.errorString();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        *error = written ? file.errorString() : writeError;
+        file.remove();
+        return false;
+    }
+    if (existing.exists())
+        file.setPermissions(existing.permissions());
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        *error = qt_error_string(errno);
+        file.remove();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool saveFileBytes(const QString &path, QByteArrayView bytes, QString *error, DiskSync sync)
 {
     const QFileInfo existing(path);
     if (existing.exists() && !existing.isWritable()) {
         *error = qt_error_string(EACCES);
         return false;
     }
+    if (sync == DiskSync::Skip)
+        return replaceWithoutSync(path, bytes, error);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !writeAllBytes(file, bytes) || !file.commit()) {
         *error = file.errorString();

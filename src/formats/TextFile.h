@@ -27,9 +27,15 @@ bool writeTextFile(QIODevice &file, QStringView text, bool nonUnicode);
 // for a file, the disk on the final flush) did not take them all.
 bool writeAllBytes(QIODevice &file, QByteArrayView bytes);
 
+// Whether a save waits until the new file is on the disk before it
+// replaces the old one. Without the wait a killed program or a full disk
+// still leaves the old file or the new one whole, but a power failure soon
+// after may leave neither: for files that can simply be made again.
+enum class DiskSync { Wait, Skip };
+
 // Writes `bytes` into a new file that replaces `path` only once it is
 // complete; the same guarantees and refusals as saveTextFile.
-bool saveFileBytes(const QString &path, QByteArrayView bytes, QString *error);
+bool saveFileBytes(const QString &path, QByteArrayView bytes, QString *error, DiskSync sync = DiskSync::Wait);
 
 // The line breaks a file is written with. Texts are held with CR LF in
 // memory and written back with the breaks their file had.
