@@ -142,6 +142,14 @@ bool writeAllBytes(QIODevice &file, QByteArrayView bytes)
     return !fileDevice || fileDevice->flush();
 }
 
+bool commitComplete(QSaveFile &file)
+{
+    if (file.flush() && file.error() == QFileDevice::NoError)
+        return file.commit();
+    file.cancelWriting();
+    return false;
+}
+
 bool writeTextFile(QIODevice &file, QStringView text, bool nonUnicode)
 {
     return writeAllBytes(file, encodeText(text, nonUnicode));

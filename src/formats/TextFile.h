@@ -4,6 +4,7 @@
 #include <QString>
 
 class QIODevice;
+class QSaveFile;
 
 // Song, playlist, chord and font-settings files share one text format: read
 // in any of UTF-16 LE (with or without mark), UTF-8 (with or without mark) or
@@ -26,6 +27,12 @@ bool writeTextFile(QIODevice &file, QStringView text, bool nonUnicode);
 // Writes all of `bytes`, retrying short writes; false when the device (or,
 // for a file, the disk on the final flush) did not take them all.
 bool writeAllBytes(QIODevice &file, QByteArrayView bytes);
+
+// Commits `file` only when every byte written reached it. QSaveFile's own
+// commit takes a failed last write (a full disk) for success and puts an
+// empty or cut-off file in place of the old one; this flushes first and
+// drops the new file when anything is missing.
+bool commitComplete(QSaveFile &file);
 
 // Whether a save waits until the new file is on the disk before it
 // replaces the old one. Without the wait a killed program or a full disk

@@ -186,25 +186,34 @@ TEST_P(SaveSafetyTest, killedSaveLeavesTheOldOrTheNewFileWhole)
               << leftovers(folder.path(), QLatin1String(save.target)).join(u' ').toStdString() << "\n";
 }
 
-// A save on a full disk replaced the file with a truncated one, or told its
-// caller it had saved.
+// A save on a full disk, or on one that ran out part-way through the save,
+// replaced the file with a truncated one, or told its caller it had saved.
 TEST_P(SaveSafetyTest, saveOnFullDiskFailsAndKeepsTheOldFile)
 {
     const SaveCase save = GetParam();
-    QTemporaryDir folder;
-    const WorkerResult run =
-        runWorker(workerArguments(save, folder.path(), {QStringLiteral("full-disk"), QString::number(16 << 20)}));
-    if (run.exitCode == 3) {
-        GTEST_SKIP() << "No small file system of our own to fill: " << run.valueOf("no-full-disk").toStdString();
-    }
-    ASSERT_EQ(run.exitCode, 0) << run.lines.join('\n').toStdString() << run.errors.toStdString();
-    const std::string report = run.lines.join('\n').toStdString();
-    EXPECT_FALSE(run.valueOf("failed").isEmpty()) << report;
-    EXPECT_TRUE(run.valueOf("saved").isEmpty()) << report;
-    EXPECT_EQ(run.valueOf("old-file"), "whole") << report;
-    EXPECT_EQ(run.valuesOf("stray"), QList<QByteArray>()) << report;
-    if (save.tellsUser) {
-        EXPECT_FALSE(run.valuesOf("message").isEmpty()) << report;
+    const QStringList fills[] = {
+        {QStringLiteral("full-disk")},
+        {QStringLiteral("nearly-full")},
+        {QStringLiteral("full-disk"), QStringLiteral("--small")},
+        {QStringLiteral("nearly-full"), QStringLiteral("--small")},
+    };
+    for (const QStringList &fill : fills) {
+        SCOPED_TRACE(fill.join(u' ').toStdString());
+        QTemporaryDir folder;
+        const WorkerResult run =
+            runWorker(workerArguments(save, folder.path(), QStringList{fill[0], QString::number(16 << 20)} + fill.mid(1)));
+        if (run.exitCode == 3) {
+            GTEST_SKIP() << "No small file system of our own to fill: " << run.valueOf("no-full-disk").toStdString();
+        }
+        ASSERT_EQ(run.exitCode, 0) << run.lines.join('\n').toStdString() << run.errors.toStdString();
+        const std::string report = run.lines.join('\n').toStdString();
+        EXPECT_FALSE(run.valueOf("failed").isEmpty()) << report;
+        EXPECT_TRUE(run.valueOf("saved").isEmpty()) << report;
+        EXPECT_EQ(run.valueOf("old-file"), "whole") << report;
+        EXPECT_EQ(run.valuesOf("stray"), QList<QByteArray>()) << report;
+        if (save.tellsUser) {
+            EXPECT_FALSE(run.valuesOf("message").isEmpty()) << report;
+        }
     }
 }
 

@@ -15,13 +15,18 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
+// Small content is this much smaller than large: a few kilobytes.
+int sizeDivisor = 1;
+
 // Units of content: a song line, a playlist entry, a chord, a setting ...
-int unitCount(char variant, int base)
+int unitCount(char variant, int large)
 {
+    const int base = std::max(4, large / sizeDivisor);
     return variant == 'a' ? base : base + base / 4;
 }
 
@@ -142,15 +147,16 @@ public:
     void remove() override {}
 };
 
-// The cloud holds "a.pro" and "b.pro" (the song saves' content, uploaded by
-// the first run that misses one); a download puts one of them into Song.pro.
+// The cloud holds the song saves' content as "a25000.pro", "b31250.pro" ...
+// (variant and line count, uploaded by the first run that misses one); a
+// download puts one of them into Song.pro.
 SaveRun prepareDownload(const QString &folder, char variant, const CloudAccess &cloud, QString *error)
 {
     auto tokens = std::make_shared<NoTokenStore>();
     auto client = std::make_shared<MVCloud>(*tokens);
     client->setBaseUrl(cloud.baseUrl);
     client->setExtraCaFile(cloud.caFile);
-    const QString remoteName = variantName(variant) + QStringLiteral(".pro");
+    const QString remoteName = variantName(variant) + QString::number(unitCount(variant, 25000)) + QStringLiteral(".pro");
     SyncFileMap files;
     QStringList folders;
     if (client->listFiles(cloud.idToken, QString(), &files, &folders) != 200) {
@@ -207,9 +213,10 @@ const SaveKind *findSaveKind(const QString &name)
     return nullptr;
 }
 
-SaveRun prepareSave(const SaveKind &kind, const QString &folder, char variant, const CloudAccess &cloud,
-                    QString *error)
+SaveRun prepareSave(const SaveKind &kind, const QString &folder, char variant, ContentSize size,
+                    const CloudAccess &cloud, QString *error)
 {
+    sizeDivisor = size == ContentSize::Small ? 200 : 1;
     const QString name = QLatin1String(kind.name);
     if (name == u"song")
         return prepareSong(folder, variant);

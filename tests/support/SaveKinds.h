@@ -7,8 +7,8 @@
 
 // The saves of the program that replace a user's file, each as its real
 // code path runs it, with content of a few megabytes so that a save takes
-// long enough to be interrupted. Two variants: 'a', and 'b', a quarter
-// larger; each replaces the other.
+// long enough to be interrupted, or of a few kilobytes, as most files are.
+// Two variants: 'a', and 'b', a quarter larger; each replaces the other.
 
 // Where a download finds the cloud: the test's server and a signed-in user.
 struct CloudAccess {
@@ -35,5 +35,6 @@ using SaveRun = std::function<bool(QString *message)>;
 // Builds the content of `variant` and everything the save needs, writing
 // nothing into `folder`, so that only the returned call writes. Empty when
 // the save cannot be prepared (with the reason in `error`).
-SaveRun prepareSave(const SaveKind &kind, const QString &folder, char variant, const CloudAccess &cloud,
-                    QString *error);
+enum class ContentSize { Large, Small };
+SaveRun prepareSave(const SaveKind &kind, const QString &folder, char variant, ContentSize size,
+                    const CloudAccess &cloud, QString *error);

@@ -1,15 +1,16 @@
 // The program the save-safety tests start, kill and look at: it performs one
 // save of one kind, announcing on standard output when the save begins.
 //
-//   melvane_save_worker KIND FOLDER a|b [--cloud URL CAFILE IDTOKEN]
+//   melvane_save_worker KIND FOLDER a|b [--small] [--cloud URL CAFILE IDTOKEN]
 //       prints "ready" when the save starts, then "saved MICROSECONDS" or
 //       "failed MICROSECONDS" with "message TEXT" lines.
-//   melvane_save_worker KIND FOLDER full-disk BYTES [--cloud ...]
+//   melvane_save_worker KIND FOLDER full-disk|nearly-full BYTES [--small] [--cloud ...]
 //       mounts a tmpfs of BYTES over FOLDER for itself, saves variant a,
-//       fills the file system, then tries variant b; prints "failed" or
-//       "saved", the messages, "old-file whole|damaged" and "stray NAME"
-//       for every other file left beside it. Exit code 3 and "no-full-disk
-//       REASON" when it cannot have a file system of its own.
+//       fills the file system (nearly-full: all but half the size of the
+//       old file, so the save runs out part-way), then tries variant b;
+//       prints "failed" or "saved", the messages, "old-file whole|damaged"
+//       and "stray NAME" for every other file left beside it. Exit code 3
+//       and "no-full-disk REASON" when it cannot have a file system of its own.
 
 #include "support/PrivateTmpfs.h"
 #include "support/SaveKinds.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -68,11 +70,11 @@ void fillFileSystem(const QString &path)
     }
 }
 
-int fullDisk(const SaveKind &kind, const QString &folder, const CloudAccess &cloud)
+int fullDisk(const SaveKind &kind, const QString &folder, bool leaveRoom, ContentSize size, const CloudAccess &cloud)
 {
     const QString target = folder + u'/' + QLatin1String(kind.target);
     QString error;
-    const SaveRun old = prepareSave(kind, folder, 'a', cloud, &error);
+    const SaveRun old = prepareSave(kind, folder, 'a', size, cloud, &error);
     if (!old || !old(&error)) {
         say(QStringLiteral("error the old file could not be saved: ") + error);
         return 2;
@@ -80,7 +82,9 @@ int fullDisk(const SaveKind &kind, const QString &folder, const CloudAccess &clo
     const QByteArray oldBytes = fileBytes(target);
     const QString filler = folder + QStringLiteral("/filler");
     fillFileSystem(filler);
-    const SaveRun save = prepareSave(kind, folder, 'b', cloud, &error);
+    if (leaveRoom)
+        QFile::resize(filler, QFileInfo(filler).size() - oldBytes.size() / 2);
+    const SaveRun save = prepareSave(kind, folder, 'b', size, cloud, &error);
     if (!save) {
         say(QStringLiteral("error ") + error);
         return 2;
@@ -100,14 +104,15 @@ int fullDisk(const SaveKind &kind, const QString &folder, const CloudAccess &clo
 int main(int argc, char **argv)
 {
     if (argc < 4 || !findSaveKind(QString::fromLocal8Bit(argv[1]))) {
-        std::fputs("usage: melvane_save_worker KIND FOLDER a|b|full-disk [BYTES] [--cloud URL CAFILE IDTOKEN]\n", stderr);
+        std::fputs("usage: melvane_save_worker KIND FOLDER a|b|full-disk|nearly-full [BYTES] [--small]"
+                   " [--cloud URL CAFILE IDTOKEN]\n",
+                   stderr);
         return 2;
     }
     const SaveKind &kind = *findSaveKind(QString::fromLocal8Bit(argv[1]));
     const QString folder = QString::fromLocal8Bit(argv[2]);
     const QByteArray mode = argv[3];
-    const bool fullDiskMode = mode == "full-disk";
-    const int next = fullDiskMode ? 5 : 4;
+    const bool fullDiskMode = mode == "full-disk" || mode == "nearly-full";
     if (fullDiskMode) {
         // Before the application object: a user namespace refuses a process with threads.
         const QString reason = argc > 4 ? mountPrivateTmpfs(folder, QByteArray(argv[4]).toULongLong())
@@ -117,16 +122,19 @@ int main(int argc, char **argv)
             return 3;
         }
     }
+    ContentSize size = ContentSize::Large;
     CloudAccess cloud;
-    if (next + 3 < argc && QByteArray(argv[next]) == "--cloud") {
-        cloud = {QString::fromLocal8Bit(argv[next + 1]), QString::fromLocal8Bit(argv[next + 2]),
-                 QString::fromLocal8Bit(argv[next + 3])};
+    for (int i = fullDiskMode ? 5 : 4; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--small")
+            size = ContentSize::Small;
+        else if (QByteArray(argv[i]) == "--cloud" && i + 3 < argc)
+            cloud = {QString::fromLocal8Bit(argv[++i]), QString::fromLocal8Bit(argv[++i]), QString::fromLocal8Bit(argv[++i])};
     }
     QCoreApplication app(argc, argv);
     if (fullDiskMode)
-        return fullDisk(kind, folder, cloud);
+        return fullDisk(kind, folder, mode == "nearly-full", size, cloud);
     QString error;
-    const SaveRun save = prepareSave(kind, folder, mode == "b" ? 'b' : 'a', cloud, &error);
+    const SaveRun save = prepareSave(kind, folder, mode == "b" ? 'b' : 'a', size, cloud, &error);
     if (!save) {
         say(QStringLiteral("error ") + error);
         return 2;
