@@ -150,7 +150,7 @@ TEST_P(SaveSafetyTest, killedSaveLeavesTheOldOrTheNewFileWhole)
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937 random(seed);
     // Spread over the whole save and a little past it.
-    std::uniform_int_distribution<qint64> delay(0, longest + longest / 4);
+    std::uniform_int_distribution<qint64> delay(0, longest + longest / 2);
     constexpr int kills = 100;
     int keptOld = 0, tookNew = 0, finished = 0;
     for (int i = 0; i < kills; ++i) {
