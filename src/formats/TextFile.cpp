@@ -15,7 +15,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -227,53 +229,87 @@ LineBreak dominantLineBreak(QStringView text)
 
 namespace {
 
-// A name beside `path` that no file has yet, created; its ending is never a
-// song's, so a file left by a killed program does not show in the song list.
-bool createTemporaryBeside(const QString &path, QFile *file)
+// A random name beside `path`. Its ending is never a song's, so a file left
+// under it by a killed program does not show in the song list.
+QString nameBeside(const QString &path)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString name = path + u'.';
+    for (int i = 0; i < 6; ++i)
+        name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+    return name;
+}
+
+// Opens the file the new content goes into. Unnamed where the file system
+// allows it (nothing is left behind if the program dies while writing);
+// `*temporary` is then empty. Otherwise under a new name beside `path`.
+// Either way with the permissions any new file gets (umask).
+bool openNewFile(const QString &path, QFile *file, QString *temporary)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int unnamed = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (unnamed >= 0)
+        return file->open(unnamed, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QString name = path + u'.';
-        for (int i = 0; i < 6; ++i)
-            name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
-        file->setFileName(name);
-        // NewOnly: created with the permissions any new file gets (umask).
+        *temporary = nameBeside(path);
+        file->setFileName(*temporary);
         if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return true;
-        if (QFileInfo::exists(name))
-            continue;
-        return false;
+        if (!QFileInfo::exists(*temporary))
+            break;
     }
+    temporary->clear();
     return false;
 }
 
-// What QSaveFile does without its sync to disk: the new file under a
-// temporary name, renamed over the old one when complete.
+// Gives the complete unnamed file a name beside `path`; "" on failure.
+QString nameUnnamedFile(const QString &path, const QFile &file)
+{
+    const QByteArray source = "/proc/self/fd/" + QByteArray::number(file.handle());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = nameBeside(path);
+        if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, QFile::encodeName(name).constData(), AT_SYMLINK_FOLLOW)
+            == 0)
+            return name;
+        if (errno != EEXIST)
+            break;
+    }
+    return QString();
+}
+
+// What QSaveFile does without its sync to disk: the new file, complete,
+// renamed over the old one.
 bool replaceWithoutSync(const QString &path, QByteArrayView bytes, QString *error)
 {
     QFile file;
-    if (!createTemporaryBeside(path, &file)) {
+    QString temporary;
+    if (!openNewFile(path, &file, &temporary)) {
         *error = file.errorString();
         return false;
     }
-    const QFileInfo existing(path);
     // Closing forgets the error of a write that failed: keep it first.
-    const bool written = writeAllBytes(file, bytes);
-    const QString writeError = file.errorString();
-    file.close();
-    if (!written || file.error() != QFileDevice::NoError) {
-        *error = written ? file.errorString() : writeError;
-        file.remove();
-        return false;
-    }
-    if (existing.exists())
-        file.setPermissions(existing.permissions());
-    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+    bool written = writeAllBytes(file, bytes);
+    *error = file.errorString();
+    if (written && temporary.isEmpty()) {
+        temporary = nameUnnamedFile(path, file);
+        written = !temporary.isEmpty();
         *error = qt_error_string(errno);
-        file.remove();
-        return false;
     }
-    return true;
+    file.close();
+    if (written && file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        written = false;
+    }
+    const QFileInfo existing(path);
+    if (written && existing.exists())
+        QFile::setPermissions(temporary, existing.permissions());
+    if (written && ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+        *error = qt_error_string(errno);
+        written = false;
+    }
+    if (!written && !temporary.isEmpty())
+        QFile::remove(temporary);
+    return written;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <iostream>
@@ -134,15 +135,18 @@ TEST_P(SaveSafetyTest, killedSaveLeavesTheOldOrTheNewFileWhole)
     QTemporaryDir folder;
     const QString target = folder.filePath(QLatin1String(save.target));
     // Each variant twice: the second time it replaces a file, as every
-    // save below does, which is what the kills are spread over.
-    qint64 longest = 0;
+    // save below does. The kills are spread over the usual duration (the
+    // median: a run slowed down by other programs would stretch it).
+    QList<qint64> durations;
     QByteArray variants[2];
     for (int i = 0; i < 4; ++i) {
         const WorkerResult run = runWorker(workerArguments(save, folder.path(), {QString(QLatin1Char('a' + i % 2))}));
         ASSERT_EQ(run.exitCode, 0) << run.lines.join('\n').toStdString() << run.errors.toStdString();
-        longest = std::max(longest, run.valueOf("saved").toLongLong());
+        durations << run.valueOf("saved").toLongLong();
         variants[i % 2] = readAll(target);
     }
+    std::sort(durations.begin(), durations.end());
+    const qint64 usual = durations[2];
     ASSERT_NE(variants[0], variants[1]);
     ASSERT_GT(variants[0].size(), 50000);
 
@@ -150,7 +154,7 @@ TEST_P(SaveSafetyTest, killedSaveLeavesTheOldOrTheNewFileWhole)
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937 random(seed);
     // Spread over the whole save and a little past it.
-    std::uniform_int_distribution<qint64> delay(0, longest + longest / 2);
+    std::uniform_int_distribution<qint64> delay(0, usual + usual / 2);
     constexpr int kills = 100;
     int keptOld = 0, tookNew = 0, finished = 0;
     for (int i = 0; i < kills; ++i) {
@@ -180,7 +184,7 @@ TEST_P(SaveSafetyTest, killedSaveLeavesTheOldOrTheNewFileWhole)
         for (const QString &name : leftovers(folder.path(), QLatin1String(save.target)))
             ASSERT_FALSE(isSongFile(name)) << "kill " << i << " left " << name.toStdString() << ", listed as a song";
     }
-    std::cout << save.kind << ": " << kills << " kills (save takes " << longest << " us), old file kept " << keptOld
+    std::cout << save.kind << ": " << kills << " kills (save takes " << usual << " us), old file kept " << keptOld
               << ", new file whole " << tookNew << ", save finished before the kill " << finished
               << ", temporary files left: "
               << leftovers(folder.path(), QLatin1String(save.target)).join(u' ').toStdString() << "\n";
