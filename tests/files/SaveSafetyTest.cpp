@@ -129,7 +129,7 @@ protected:
 
 // A save killed at any moment left an empty, truncated or half-replaced file
 // behind, or a temporary file that the song list showed as a song.
-TEST_P(SaveSafetyTest, killedSaveLeavesTheOldOrTheNewFileWhole)
+TEST_P(SaveSafetyTest, KilledSaveLeavesTheOldOrTheNewFileWhole)
 {
     const SaveCase save = GetParam();
     QTemporaryDir folder;
@@ -192,7 +192,7 @@ TEST_P(SaveSafetyTest, killedSaveLeavesTheOldOrTheNewFileWhole)
 
 // A save on a full disk, or on one that ran out part-way through the save,
 // replaced the file with a truncated one, or told its caller it had saved.
-TEST_P(SaveSafetyTest, saveOnFullDiskFailsAndKeepsTheOldFile)
+TEST_P(SaveSafetyTest, SaveOnFullDiskFailsAndKeepsTheOldFile)
 {
     const SaveCase save = GetParam();
     const QStringList fills[] = {
