@@ -1,5 +1,6 @@
 #include "cloud/HttpRequest.h"
 
+#include "formats/TextFile.h"
 #include "platform/CodePage.h"
 #include "platform/Trace.h"
 
@@ -231,13 +232,13 @@ int CHttpRequest::perform(QString *responseText)
                  curl_easy_strerror(result));
         return 0;
     }
-    if (receiver.writingFile && !download->commit()) {
+    if (receiver.writingFile && !commitComplete(*download)) {
         MV_TRACE("Could not write %s", qUtf8Printable(m_downloadPath));
         return 0;
     }
     if (download && status == 200 && !receiver.decided) {
         // An empty body: the file is empty, written the same safe way.
-        if (!download->open(QIODevice::WriteOnly) || !download->commit())
+        if (!download->open(QIODevice::WriteOnly) || !commitComplete(*download))
             return 0;
     }
     *responseText = decodeBody(receiver.text);

@@ -196,8 +196,11 @@ bool MVDirectorySync::loadState()
 void MVDirectorySync::saveState()
 {
     QString error;
-    if (!writeSyncState(stateFilePath(), m_syncState, &error))
-        MV_TRACE("Could not write %s: %s", qUtf8Printable(stateFilePath()), qUtf8Printable(error));
+    if (writeSyncState(stateFilePath(), m_syncState, &error))
+        return;
+    MV_TRACE("Could not write %s: %s", qUtf8Printable(stateFilePath()), qUtf8Printable(error));
+    // The next synchronisation would decide from the former state: say so.
+    root().m_summary.failed.append(relative(QStringLiteral(".sync")));
 }
 
 void MVDirectorySync::reportProgress(int done, int total)

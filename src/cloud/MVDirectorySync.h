@@ -18,7 +18,8 @@ struct SyncSummary {
     QStringList deletedLocally;
     QStringList deletedRemotely;
     QStringList conflictCopies; // the cloud versions kept beside a local edit
-    QStringList failed;         // transfers and deletions that did not succeed (tried again next time)
+    QStringList failed;         // transfers and deletions that did not succeed (tried again next time),
+                                // and ".sync" when the state could not be written
 };
 
 // Keeps one local folder (the song directory, the root, or one of its

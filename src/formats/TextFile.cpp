@@ -3,16 +3,22 @@
 #include "platform/CodePage.h"
 #include "platform/Trace.h"
 
+#include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -142,6 +148,14 @@ bool writeAllBytes(QIODevice &file, QByteArrayView bytes)
     return !fileDevice || fileDevice->flush();
 }
 
+bool commitComplete(QSaveFile &file)
+{
+    if (file.flush() && file.error() == QFileDevice::NoError)
+        return file.commit();
+    file.cancelWriting();
+    return false;
+}
+
 bool writeTextFile(QIODevice &file, QStringView text, bool nonUnicode)
 {
     return writeAllBytes(file, encodeText(text, nonUnicode));
@@ -217,11 +231,71 @@ LineBreak dominantLineBreak(QStringView text)
     return most;
 }
 
-bool saveFileBytes(const QString &path, QByteArrayView bytes, QString *error)
+namespace {
+
+// A random name beside `path`. Its ending is never a song's, so a file left
+// under it by a killed program does not show in the song list.
+QString nameBeside(const QString &path)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString name = path + u'.';
+    for (int i = 0; i < 6; ++i)
+        name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+    return name;
+}
+
+// Opens the file the new content goes into. Unnamed where the file system
+// allows it (nothing is left behind if the program dies while writing);
+// `*temporary` is then empty. Otherwise under a new name beside `path`.
+// Either way with the permissions any new file gets (umask).
+bool openNewFile(const QString &path, QFile *file, QString *temporary)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int unnamed = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (unnamed >= 0)
+        return file->open(unnamed, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *temporary = nameBeside(path);
+        file->setFileName(*temporary);
+        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return true;
+        if (!QFileInfo::exists(*temporary))
+            break;
+    }
+    temporary->clear();
+    return false;
+}
+
+// Gives the complete unnamed file a name beside `path`; "" on failure.
+QString nameUnnamedFile(const QString &path, const QFile &file)
+{
+    const QByteArray source = "/proc/self/fd/" + QByteArray::number(file.handle());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = nameBeside(path);
+        if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, QFile::encodeName(name).constData(), AT_SYMLINK_FOLLOW)
+            == 0)
+            return name;
+        if (errno != EEXIST)
+            break;
+    }
+    return QString();
+}
+
+} // namespace
+
+bool saveFileBytes(const QString &path, QByteArrayView bytes, QString *error, DiskSync sync)
 {
     const QFileInfo existing(path);
     if (existing.exists() && !existing.isWritable()) {
         *error = qt_error_string(EACCES);
+        return false;
+    }
+    if (sync == DiskSync::Skip) {
+        // What QSaveFile does, without its sync to disk.
+        CFileReplacement file(path);
+        if (file.open() && file.write(bytes) && file.commit())
+            return true;
+        *error = file.errorString();
         return false;
     }
     QSaveFile file(path);
@@ -235,4 +309,76 @@ bool saveFileBytes(const QString &path, QByteArrayView bytes, QString *error)
 bool saveTextFile(const QString &path, QStringView text, bool nonUnicode, LineBreak lineBreak, QString *error)
 {
     return saveFileBytes(path, encodeText(withLineBreaks(text.toString(), lineBreak), nonUnicode), error);
+}
+
+CFileReplacement::CFileReplacement(QString path)
+    : m_path(std::move(path))
+{
+}
+
+CFileReplacement::~CFileReplacement()
+{
+    drop();
+}
+
+bool CFileReplacement::open()
+{
+    const QFileInfo existing(m_path);
+    if (existing.exists() && !existing.isWritable()) {
+        m_error = qt_error_string(EACCES);
+        return false;
+    }
+    if (openNewFile(m_path, &m_file, &m_temporary))
+        return true;
+    m_error = m_file.errorString();
+    return false;
+}
+
+bool CFileReplacement::write(QByteArrayView bytes)
+{
+    if (m_failed || !m_file.isOpen())
+        return false;
+    if (!writeAllBytes(m_file, bytes)) {
+        m_error = m_file.errorString();
+        m_failed = true;
+    }
+    return !m_failed;
+}
+
+bool CFileReplacement::commit()
+{
+    bool written = !m_failed && m_file.isOpen();
+    if (written && m_temporary.isEmpty()) {
+        m_temporary = nameUnnamedFile(m_path, m_file);
+        written = !m_temporary.isEmpty();
+        if (!written)
+            m_error = qt_error_string(errno);
+    }
+    // Closing writes what is still buffered: a full disk shows here.
+    m_file.close();
+    if (written && m_file.error() != QFileDevice::NoError) {
+        m_error = m_file.errorString();
+        written = false;
+    }
+    const QFileInfo existing(m_path);
+    if (written && existing.exists())
+        QFile::setPermissions(m_temporary, existing.permissions());
+    if (written && ::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_path).constData()) != 0) {
+        m_error = qt_error_string(errno);
+        written = false;
+    }
+    if (written)
+        m_temporary.clear();
+    else
+        m_failed = true;
+    drop();
+    return written;
+}
+
+void CFileReplacement::drop()
+{
+    m_file.close();
+    if (!m_temporary.isEmpty())
+        QFile::remove(m_temporary);
+    m_temporary.clear();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QFile>
 #include <QString>
 
 class QIODevice;
+class QSaveFile;
 
 // Song, playlist, chord and font-settings files share one text format: read
 // in any of UTF-16 LE (with or without mark), UTF-8 (with or without mark) or
@@ -27,9 +29,53 @@ bool writeTextFile(QIODevice &file, QStringView text, bool nonUnicode);
 // for a file, the disk on the final flush) did not take them all.
 bool writeAllBytes(QIODevice &file, QByteArrayView bytes);
 
+// Commits `file` only when every byte written reached it. QSaveFile's own
+// commit takes a failed last write (a full disk) for success and puts an
+// empty or cut-off file in place of the old one; this flushes first and
+// drops the new file when anything is missing.
+bool commitComplete(QSaveFile &file);
+
+// Whether a save waits until the new file is on the disk before it
+// replaces the old one. Without the wait a killed program or a full disk
+// still leaves the old file or the new one whole, but a power failure soon
+// after may leave neither: for files that can simply be made again.
+enum class DiskSync { Wait, Skip };
+
 // Writes `bytes` into a new file that replaces `path` only once it is
 // complete; the same guarantees and refusals as saveTextFile.
-bool saveFileBytes(const QString &path, QByteArrayView bytes, QString *error);
+bool saveFileBytes(const QString &path, QByteArrayView bytes, QString *error, DiskSync sync = DiskSync::Wait);
+
+// A new file written in parts (a long page streamed as it is made) that
+// replaces `path` only once it is complete, without waiting for the disk
+// (as DiskSync::Skip). Dropped unless committed: a failure or a kill
+// part-way leaves the old file whole.
+class CFileReplacement
+{
+public:
+    explicit CFileReplacement(QString path);
+    ~CFileReplacement();
+    CFileReplacement(const CFileReplacement &) = delete;
+    CFileReplacement &operator=(const CFileReplacement &) = delete;
+
+    // False, with the reason in errorString(), when no new file could be
+    // made or the old one is write-protected.
+    bool open();
+    // False once any write failed; later writes are ignored.
+    bool write(QByteArrayView bytes);
+    // Puts the new file in place of the old; false when anything written
+    // is missing, and the old file stays.
+    bool commit();
+    QString errorString() const { return m_error; }
+
+private:
+    void drop();
+
+    QString m_path;
+    QFile m_file;
+    QString m_temporary; // empty while the new file is unnamed
+    QString m_error;
+    bool m_failed = false;
+};
 
 // The line breaks a file is written with. Texts are held with CR LF in
 // memory and written back with the breaks their file had.

@@ -1,6 +1,7 @@
 #include "platform/ProfileStore.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QMutex>
 #include <QStringList>
 
@@ -20,6 +21,27 @@ QString standardStoreFile(const QString &maker, const QString &product)
 QString keyOf(const QString &section, const QString &name)
 {
     return section.isEmpty() ? name : section + u'/' + name;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Whether a file the store has just written was written to its end: the
+// store ends it with a line break, and leaves it empty only without values.
+bool writtenWhole(const QByteArray &bytes, bool hasValues)
+{
+    return bytes.isEmpty() ? !hasValues : bytes.endsWith('\n');
+}
+
+// Puts the former content back, through a new file as any save.
+void restoreFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush())
+        file.commit();
 }
 
 } // namespace
@@ -99,10 +121,20 @@ bool ProfileStore::deleteValue(const QString &section, const QString &name)
 
 bool ProfileStore::sync()
 {
+    const QString file = m_settings.fileName();
+    const QByteArray before = fileBytes(file);
     m_settings.sync();
     m_changed = false;
     ++writeGeneration;
-    const QString file = m_settings.fileName();
+    // The settings file is written through QSaveFile, whose commit takes a
+    // last write that failed on a full disk for success and leaves the file
+    // empty or cut off: look, and put the former content back.
+    const QByteArray after = fileBytes(file);
+    if (m_settings.status() == QSettings::NoError && after != before
+        && !writtenWhole(after, !m_settings.allKeys().isEmpty())) {
+        restoreFile(file, before);
+        return false;
+    }
     // The store may hold a sign-in token: keep it readable by its owner only.
     const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
     if (QFile::exists(file) && QFile::permissions(file) != ownerOnly)

@@ -26,7 +26,8 @@ public:
     bool setString(const QString &section, const QString &name, const QString &value);
     bool deleteValue(const QString &section, const QString &name);
 
-    // Writes pending changes; false when the file could not be written.
+    // Writes pending changes; false when the file could not be written (it
+    // then keeps its former content).
     bool sync();
 
     // The file every store of this process opens. Setting it is meant for

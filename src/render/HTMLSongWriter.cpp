@@ -155,14 +155,15 @@ bool CHTMLSongWriter::write()
         showMessage(styleError, UserPrompt::Icon::Error);
 
     m_definitions = songChordDefinitions(m_song.getText(), m_options.instrument);
-    QFile page(m_pagePath);
-    m_pageFile = page.open(QIODevice::WriteOnly | QIODevice::Truncate) ? &page : nullptr;
-    if (!m_pageFile)
-        m_error = page.errorString();
+    // The page replaces the former one only once it is complete.
+    CFileReplacement page(m_pagePath);
+    m_pageFile = page.open() ? &page : nullptr;
     m_page = htmlPageHead(m_song.getTitle(0), style);
     writeBody();
     flushPage();
-    const bool written = m_pageFile != nullptr;
+    const bool written = m_pageFile != nullptr && page.commit();
+    if (!written)
+        m_error = page.errorString();
     m_pageFile = nullptr;
     m_page.clear();
     if (!written)
@@ -175,10 +176,8 @@ bool CHTMLSongWriter::write()
 // failure is told at the end.
 void CHTMLSongWriter::flushPage()
 {
-    if (m_pageFile && !writeAllBytes(*m_pageFile, m_page.toUtf8())) {
-        m_error = m_pageFile->errorString();
+    if (m_pageFile && !m_pageFile->write(m_page.toUtf8()))
         m_pageFile = nullptr;
-    }
     m_page.resize(0);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "chords/Chord.h"
+#include "formats/TextFile.h"
 
 #include <QChar>
-#include <QFile>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -94,7 +94,7 @@ private:
     QString m_error;
 
     QString m_page;      // the markup not yet handed to the page's file
-    QFile *m_pageFile = nullptr; // null once writing failed
+    CFileReplacement *m_pageFile = nullptr; // null once writing failed
     std::vector<CChord> m_definitions;
     // Each chord name's fingering, looked up once: a search walks the whole
     // chord list, and a song may name a chord thousands of times.

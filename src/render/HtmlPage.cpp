@@ -159,11 +159,7 @@ QString uniquePageName(const QString &name, QSet<QString> *taken)
 
 bool writeExportFile(const QString &path, QByteArrayView bytes, QString *error)
 {
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && writeAllBytes(file, bytes))
-        return true;
-    *error = file.errorString();
-    return false;
+    return saveFileBytes(path, bytes, error, DiskSync::Skip);
 }
 
 QString defaultStyleSheet()

@@ -31,10 +31,10 @@ QString chordPictureFileName(QStringView chordName);
 // result. Names compare without regard to case, as some file systems do.
 QString uniquePageName(const QString &name, QSet<QString> *taken);
 
-// Writes an exported file: created or emptied, then written. An export can
-// be made again, so it goes without the safe writer's temporary file and
-// sync to disk, which took most of the time of a large export. False with
-// the system's reason in `error`.
+// Writes an exported file through a temporary file that replaces it when
+// complete, so an interrupted export leaves the former page whole. An export
+// can be made again, so it goes without the sync to disk, which took most of
+// the time of a large export. False with the system's reason in `error`.
 bool writeExportFile(const QString &path, QByteArrayView bytes, QString *error);
 
 // The default style sheet, lines ending with CR LF.

@@ -5,6 +5,7 @@
 #include "platform/StringTable.h"
 #include "platform/SystemMetrics.h"
 #include "platform/Trace.h"
+#include "platform/UserPrompt.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 namespace {
 
 const QString optionsSection = QStringLiteral("Options");
+const int stringCantWriteFile = 2;
 
 using Member = std::variant<int COptions::*, unsigned COptions::*, QString COptions::*, CFontOptions COptions::*>;
 
@@ -208,7 +210,7 @@ void COptions::load(bool createFolders)
         colwidth[i] = store.getInt(optionsSection, colwidthName(i), colwidth[i]);
 }
 
-void COptions::save() const
+bool COptions::save() const
 {
     ProfileStore store;
     store.setString(optionsSection, QStringLiteral("sourcedir"), sourcedir);
@@ -216,6 +218,14 @@ void COptions::save() const
     saveFields(*this, store, otherFields);
     for (int i = 0; i < 4; ++i)
         store.setInt(optionsSection, colwidthName(i), colwidth[i]);
+    if (store.sync())
+        return true;
+    // The store learns no reason from the system; a full disk is the likely one.
+    showMessage(formatMessage(loadString(stringCantWriteFile),
+                              {ProfileStore::storeFile(),
+                               QStringLiteral("The settings file could not be replaced; the disk may be full.")}),
+                UserPrompt::Icon::Error);
+    return false;
 }
 
 void COptions::resetToDefaults()

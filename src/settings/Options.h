@@ -23,8 +23,9 @@ public:
     // the song, chord and export folders first and creates the chord folder
     // when `createFolders` is set (the headless tool writes nothing).
     void load(bool createFolders = true);
-    // Writes every stored value; failures of single writes are ignored.
-    void save() const;
+    // Writes every stored value. False, after telling the user, when the
+    // settings file could not be written; it then keeps its former content.
+    bool save() const;
     // Factory values of the fonts and the display, list and print settings;
     // folders, window geometry, current song and export settings stay.
     void resetToDefaults();

@@ -1,5 +1,6 @@
 #include "song/MusicLink.h"
 
+#include "formats/TextFile.h"
 #include "platform/Paths.h"
 #include "platform/Trace.h"
 #include "song/Song.h"
@@ -53,10 +54,13 @@ bool copyFileReplacing(const QString &from, const QString &to, QString *error)
             target.cancelWriting();
             return false;
         }
-        if (target.write(chunk) != chunk.size())
-            break;
+        if (target.write(chunk) != chunk.size()) {
+            *error = target.errorString();
+            target.cancelWriting();
+            return false;
+        }
     }
-    if (!target.commit()) {
+    if (!commitComplete(target)) {
         *error = target.errorString();
         return false;
     }

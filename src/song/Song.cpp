@@ -101,7 +101,7 @@ bool copyReplacing(const QString &from, const QString &to, QString *error)
         *error = source.errorString();
         return false;
     }
-    if (!target.commit()) {
+    if (!commitComplete(target)) {
         *error = target.errorString();
         return false;
     }

@@ -84,7 +84,7 @@ bool RealCloudTest::syncFolder(const QString &folder)
     const bool synced = sync.sync();
     const SyncSummary &summary = sync.summary();
     lastSummary = {summary.uploaded, summary.downloaded, summary.deletedLocally, summary.deletedRemotely,
-                   summary.conflictCopies};
+                   summary.conflictCopies, summary.failed};
     return synced;
 }
 

@@ -42,7 +42,7 @@ protected:
     std::int64_t userId = 0;
     CSettingsTokenStore tokens;
     struct SummaryCopy {
-        QStringList uploaded, downloaded, deletedLocally, deletedRemotely, conflictCopies;
+        QStringList uploaded, downloaded, deletedLocally, deletedRemotely, conflictCopies, failed;
     } lastSummary;
 
 private:

@@ -393,6 +393,17 @@ TEST_F(RealCloudTest, DamagedStateFileMergesInsteadOfDeleting)
     EXPECT_EQ(cloudFiles().size(), 3u);
 }
 
+// A state file that could not be written was only traced: the sync reported
+// success, and the next one decided from the former state unannounced.
+TEST_F(RealCloudTest, UnwritableStateFileIsReportedAsFailed)
+{
+    put(QStringLiteral("songs/a.pro"), "a", dayOne);
+    QDir().mkpath(songs() + QStringLiteral("/.sync")); // a folder in its place cannot be replaced
+    ASSERT_TRUE(syncFolder());
+    EXPECT_EQ(lastSummary.uploaded, QStringList{"a.pro"});
+    EXPECT_EQ(lastSummary.failed, QStringList{".sync"});
+}
+
 TEST_F(RealCloudTest, RedirectTextSignsInAndOffersToSync)
 {
     client().logOff();

@@ -1,7 +1,9 @@
 #include "platform/ProfileStore.h"
 #include "platform/SystemMetrics.h"
 #include "platform/Trace.h"
+#include "platform/UserPrompt.h"
 #include "settings/Options.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestHome.h"
 
 #include <QDir>
@@ -200,4 +202,26 @@ TEST_F(OptionsTest, HighResolutionResetEnlargesEditAndListFonts)
 
     COptions normal;
     EXPECT_EQ(normal.editfont.size, 12);
+}
+
+// Settings that could not be written were taken for saved: the user was
+// never told, and learnt it only from the settings lost at the next start.
+TEST_F(OptionsTest, SaveThatCannotWriteTellsTheUserAndKeepsTheFile)
+{
+    RecordingUserPrompt prompt;
+    COptions options;
+    options.load();
+    ASSERT_TRUE(options.save());
+    const QByteArray old = readAll(home.settingsFile());
+    options.cx = 1234;
+    options.htmlstylesheet = QString(5000, u's');
+    {
+        FileSizeLimit limit(old.size() + 100);
+        EXPECT_FALSE(options.save());
+    }
+    EXPECT_EQ(readAll(home.settingsFile()), old) << old.size() << " " << readAll(home.settingsFile()).size();
+    ASSERT_EQ(prompt.texts.size(), 1);
+    EXPECT_TRUE(prompt.texts[0].startsWith("Can't write file " + home.settingsFile() + ".\n")) << prompt.texts[0].toStdString();
+    EXPECT_EQ(prompt.icons[0], UserPrompt::Icon::Error);
+    EXPECT_TRUE(options.save()) << "written once there is room";
 }

@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 #include "settings/Options.h"
 #include "song/Song.h"
+#include "support/FileSizeLimit.h"
 #include "support/HostileNames.h"
 #include "support/TestHome.h"
 
@@ -127,6 +128,26 @@ TEST_F(MusicLinkTest, APdfGetsItsMusicBesideItUnderItsOwnName)
     EXPECT_EQ(readAll(beside), "second take");
     // Guards against the PDF itself being written as a song text.
     EXPECT_EQ(readAll(pdfPath), pdfBytes);
+}
+
+// A recording copied onto a disk that ran out of room replaced the old one
+// with a cut-off file (an empty one when it was small) and counted as placed.
+TEST_F(MusicLinkTest, ACopyThatRunsOutOfRoomKeepsTheOldRecording)
+{
+    const QString pdfPath = home.writeFile(QStringLiteral("Songs/Rock/Road Map.pdf"), "%PDF-1.4\n");
+    CSong pdf(pdfPath, options);
+    const QString beside = songs(QStringLiteral("Rock/Road Map.mp3"));
+    home.writeFile(QStringLiteral("Songs/Rock/Road Map.mp3"), "old take");
+    for (const int size : {3000, 200000}) { // within the write buffer and beyond it
+        const QString take = home.writeFile(QStringLiteral("Downloads/take.mp3"), QByteArray(size, 't'));
+        QString error;
+        {
+            const FileSizeLimit limit(1000);
+            EXPECT_FALSE(placeMusicFile(pdf, take, options.sourcedir, &error)) << size;
+        }
+        EXPECT_EQ(readAll(beside), "old take") << size;
+        EXPECT_FALSE(error.isEmpty()) << size;
+    }
 }
 
 TEST_F(MusicLinkTest, LinkingStoresThePathAndAPlayingTimeOnlyWhereNoneWasStated)

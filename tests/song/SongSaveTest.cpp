@@ -305,6 +305,24 @@ TEST_F(SongSaveTest, ImportReadsTextAndCopiesPdfs)
     EXPECT_FALSE(CSong(options).loadFromFile(home.filePath("Downloads/missing.pro")));
 }
 
+// A PDF imported onto a disk that ran out of room replaced the sheet of that
+// name with a cut-off file (an empty one when it was small) and counted as imported.
+TEST_F(SongSaveTest, PdfImportThatRunsOutOfRoomKeepsTheOldSheet)
+{
+    const QString old = home.writeFile(QStringLiteral("Songs/Score.pdf"), "%PDF old");
+    for (const int size : {3000, 200000}) { // within the write buffer and beyond it
+        const QString sheet = home.writeFile(QStringLiteral("Downloads/Score.pdf"), "%PDF" + QByteArray(size, 'p'));
+        CSong pdf(options);
+        QString error;
+        {
+            const FileSizeLimit limit(1000);
+            EXPECT_FALSE(pdf.loadFromFile(sheet, &error)) << size;
+        }
+        EXPECT_EQ(readAll(old), "%PDF old") << size;
+        EXPECT_FALSE(error.isEmpty()) << size;
+    }
+}
+
 TEST(SaveInProgressTest, WaitEndsWhenTheSaveEndsOrTheTimeRunsOut)
 {
     EXPECT_TRUE(SaveInProgress::waitUntilIdle(0));

@@ -1,6 +1,8 @@
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
 #include "song/Song.h"
+#include "support/FileSizeLimit.h"
+#include "support/TestHome.h"
 #include "ui/SongEditorFixture.h"
 #include "ui/editor/EditRecovery.h"
 
@@ -130,4 +132,20 @@ TEST_F(SongEditorTest, RecoveredTextOfAGoneFileAsksForANameWhenSaved)
     window->onCommand(ID_FILE_SAVE);
     EXPECT_EQ(readAll(options.sourcedir + "/Found.pro"), "{title:Gone}\n[C]still here");
     EXPECT_FALSE(QFileInfo::exists(CEditRecovery::filePath()));
+}
+
+// Unsaved edits kept onto a disk that ran out of room replaced the edits
+// kept before with an empty file, and counted as kept.
+TEST(EditRecoveryTest, KeepingThatRunsOutOfRoomKeepsTheFormerEdits)
+{
+    TestHome home;
+    ASSERT_TRUE(CEditRecovery::write({QStringLiteral("/songs/a.pro"), QStringLiteral("A"), QStringLiteral("old text")}));
+    {
+        const FileSizeLimit limit(10);
+        EXPECT_FALSE(CEditRecovery::write({QStringLiteral("/songs/a.pro"), QStringLiteral("A"), QString(3000, u'n')}));
+    }
+    const std::optional<RecoveredEdit> kept = CEditRecovery::read();
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->text, "old text");
+    CEditRecovery::remove();
 }

@@ -1,5 +1,6 @@
 #include "ui/editor/EditRecovery.h"
 
+#include "formats/TextFile.h"
 #include "platform/Paths.h"
 #include "platform/Trace.h"
 
@@ -21,7 +22,8 @@ bool CEditRecovery::write(const RecoveredEdit &edit)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     const QJsonObject object{{"path", edit.path}, {"title", edit.title}, {"text", edit.text}};
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(object).toJson()) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !writeAllBytes(file, QJsonDocument(object).toJson())
+        || !commitComplete(file)) {
         MV_TRACE("Can't keep unsaved text in %s", qPrintable(path));
         return false;
     }
