@@ -1,0 +1,47 @@
+#include "FuzzInput.h"
+
+#include "chords/ChordNames.h"
+#include "settings/Options.h"
+#include "song/ChordText.h"
+#include "song/Song.h"
+
+namespace {
+
+QStringList bracketChords(const QString &text)
+{
+    QStringList names;
+    forEachBracketChord(text, [&names](QStringView name, qsizetype) {
+        names << name.toString();
+        return true;
+    });
+    return names;
+}
+
+} // namespace
+
+// The input as a song turned into Nashville numbers and back, as the
+// Transpose commands do: every letter chord comes back on its own root.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size > largestFuzzInput)
+        return 0;
+    static const COptions options;
+    CSong song(options);
+    song.setText(fuzzSongText(data, size));
+    const bool hadNumbers = song.usesNashvilleNumbers();
+    const QStringList before = bracketChords(song.getText());
+
+    song.convertToNashville();
+    const QStringList numbers = bracketChords(song.getText());
+    FUZZ_CHECK(numbers.size() == before.size());
+    song.convertFromNashville();
+    const QStringList after = bracketChords(song.getText());
+    FUZZ_CHECK(after.size() == before.size());
+    if (hadNumbers || noteIndex(song.getKey()) == 255)
+        return 0;
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (isChordName(before[i]) && !before[i].startsWith(u'/') && before[i].size() <= maxChordNameLength)
+            FUZZ_CHECK(noteIndex(after[i]) == noteIndex(before[i]));
+    }
+    return 0;
+}
