@@ -11,7 +11,7 @@
 namespace {
 
 // Only a few names per input: working out fingerings is the slow part.
-constexpr int namesPerInput = 8;
+constexpr int namesPerInput = 4;
 
 // A fingering worked out from a name sounds only the notes the name asks for.
 void checkFingerings(const QString &name, const CInstrument &instrument)

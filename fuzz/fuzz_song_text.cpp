@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // The title directive set to the song's own title leaves it as it was.
     const QString text = song.getText();
-    if (findDirective(text, u"title") >= 0 || findDirective(text, u"t") >= 0) {
+    if (!getMetadata(text, {u"title", u"t"}).isEmpty()) {
         const QString title = song.getTitle();
         song.setTitle(title);
         FUZZ_CHECK(song.getTitle() == title);

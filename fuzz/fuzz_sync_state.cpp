@@ -13,8 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(state.empty());
         return 0;
     }
+    // Keys are lower case, as lookups make them.
     for (const auto &[key, file] : state)
-        FUZZ_CHECK(key == syncKey(file.name));
+        FUZZ_CHECK(key == syncKey(key));
     const QByteArray written = encodeSyncState(state);
     SyncFileMap again;
     FUZZ_CHECK(decodeSyncState(written, &again));

@@ -382,12 +382,14 @@ QString toGerman(const QString &name)
         return name;
     return convertParts(name, [](QStringView part) {
         QString text = part.toString();
-        if (!text.startsWith(u'B'))
+        // A lower-case root is a minor chord, and stays lower case: b is
+        // shown h, bb is shown b, as German names read them back.
+        if (!text.startsWith(u'B') && !text.startsWith(u'b'))
             return text;
         if (text.size() > 1 && text[1] == u'b')
             text.remove(1, 1);
         else
-            text[0] = u'H';
+            text[0] = text[0] == u'b' ? u'h' : u'H';
         return text;
     });
 }

@@ -162,6 +162,17 @@ TEST(ChordNamesTest, ConvertsNotations)
     EXPECT_EQ(toNotation("Bb", EnglishNotation), "Bb");
 }
 
+// A lower-case b (B minor) was shown unchanged in German notation, where b
+// reads as B flat minor; typed back it became Bbm.
+TEST(ChordNamesTest, LowerCaseMinorChordsOnBKeepTheirRootInGerman)
+{
+    const std::pair<const char *, const char *> german[] = {{"b", "h"}, {"b7", "h7"}, {"bb", "b"}, {"bb/D", "b/D"}};
+    for (const auto &[english, shown] : german) {
+        EXPECT_EQ(toGerman(english), shown);
+        EXPECT_EQ(noteIndex(fromGerman(shown)), noteIndex(QString::fromLatin1(english))) << english;
+    }
+}
+
 TEST(ChordNamesTest, OverlongNamesAreLeftAsTheyAre)
 {
     const QString longest = "C" + QString(maxChordNameLength - 1, u'7');
