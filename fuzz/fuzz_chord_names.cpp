@@ -56,7 +56,9 @@ void checkName(const QString &name, const CInstrument &guitar, const CInstrument
     for (int notation : {LatinNotation, GermanNotation}) {
         const QString shown = toNotation(name, notation);
         const QString typed = fromNotation(shown, notation);
-        if (root != 255 && name.size() <= maxChordNameLength)
+        // Names past the length limit are left alone both ways; a Latin
+        // name grows, so only one still within it is read back.
+        if (root != 255 && name.size() <= maxChordNameLength && shown.size() <= maxChordNameLength)
             FUZZ_CHECK(noteIndex(typed) == root);
         CChord chord;
         chord.setNameFromDisplay(shown, notation);
