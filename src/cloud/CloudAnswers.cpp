@@ -14,7 +14,12 @@ bool parseJson(const QString &text, Json::Value *value)
     const QByteArray utf8 = text.toUtf8();
     Json::CharReaderBuilder builder;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    return reader->parse(utf8.constData(), utf8.constData() + utf8.size(), value, nullptr);
+    // Nesting deeper than the reader's limit throws rather than fails.
+    try {
+        return reader->parse(utf8.constData(), utf8.constData() + utf8.size(), value, nullptr);
+    } catch (const Json::Exception &) {
+        return false;
+    }
 }
 
 // Members read without trusting their types: a hostile answer must not
