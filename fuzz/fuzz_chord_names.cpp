@@ -43,16 +43,12 @@ void checkName(const QString &name, const CInstrument &guitar, const CInstrument
     (void)normalizeChordName(name);
     (void)isMinorChord(name);
 
-    // Up and down again by the same steps: the same root. A suffix that
-    // starts with an accidental ("F#b5") is left out: after a plain root
-    // it reads as the root's own ("Gb5"), which no spelling avoids.
-    const qsizetype rootEnd = name.size() > 1 && (name[1] == u'#' || name[1] == u'b') ? 2 : 1;
-    const bool accidentalSuffix = rootEnd < name.size() && (name[rootEnd] == u'#' || name[rootEnd] == u'b');
+    // Up and down again by the same steps: the same root.
     for (int steps : {1, 5, 11, 13, -7}) {
         for (QChar accidental : {QChar(), QChar(u'b'), QChar(u'#')}) {
             const QString there = transposeChordName(name, steps, accidental, false);
             const QString back = transposeChordName(there, -steps, accidental, false);
-            if (root != 255 && isChordName(name) && !accidentalSuffix)
+            if (root != 255 && isChordName(name))
                 FUZZ_CHECK(noteIndex(back) == root);
         }
     }

@@ -270,8 +270,19 @@ QString transposeChordName(const QString &name, int semitones, QChar accidental,
     if (!text.isEmpty() && !text.startsWith(u'/')) {
         const qsizetype length = rootLength(text);
         const int index = noteIndex(text);
-        if (index != 255)
-            text.replace(0, length, noteName(modulo12(index + semitones), accidental == u'b'));
+        if (index != 255) {
+            const QString root = noteName(modulo12(index + semitones), accidental == u'b');
+            text.replace(0, length, root);
+            // "F#b5" a step up as "Gb5" would read as G flat: after a plain
+            // root an alteration goes in parentheses, "G(b5)".
+            if (root.size() == 1 && text.size() > 1 && isAccidental(text[1])) {
+                qsizetype end = 2;
+                while (end < text.size() && text[end].isDigit())
+                    ++end;
+                text.insert(end, u')');
+                text.insert(1, u'(');
+            }
+        }
     }
     if (!rootOnly) {
         text = withConvertedBass(text, [&](const QString &bass) {
