@@ -19,8 +19,9 @@ QStringList bracketChords(const QString &text)
 
 } // namespace
 
-// The input as a song turned into Nashville numbers and back, as the
-// Transpose commands do: every letter chord comes back on its own root.
+// The input as a song transposed there and back, and turned into Nashville
+// numbers and back, as the Transpose commands do: every letter chord comes
+// back on its own root.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size > largestFuzzInput)
@@ -30,6 +31,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     song.setText(fuzzSongText(data, size));
     const bool hadNumbers = song.usesNashvilleNumbers();
     const QStringList before = bracketChords(song.getText());
+
+    // Transposed there and back first: the same roots.
+    const int steps = int(size % 11) + 1;
+    song.transposeText(steps, QChar());
+    song.transposeText(-steps, QChar());
+    const QStringList transposed = bracketChords(song.getText());
+    FUZZ_CHECK(transposed.size() == before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (isChordName(before[i]) && !before[i].startsWith(u'/') && before[i].size() <= maxChordNameLength)
+            FUZZ_CHECK(noteIndex(transposed[i]) == noteIndex(before[i]));
+    }
 
     song.convertToNashville();
     const QStringList numbers = bracketChords(song.getText());

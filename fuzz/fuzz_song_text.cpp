@@ -35,6 +35,8 @@ void readMetadata(const CSong &song)
     (void)song.getChords();
     (void)song.usesNashvilleNumbers();
     (void)song.makeFileName(true);
+    for (CSong::ExportFormat format : {CSong::ExportFormat::Text, CSong::ExportFormat::Tab})
+        (void)song.exportText(format);
     const QString lyrics = song.getLyricsText();
     const qsizetype end = song.lyricsTextPosition(lyrics.size());
     FUZZ_CHECK(end >= 0 && end <= song.getText().size());
