@@ -52,8 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (hadNumbers || noteIndex(song.getKey()) == 255)
         return 0;
     for (qsizetype i = 0; i < before.size(); ++i) {
-        if (isChordName(before[i]) && !before[i].startsWith(u'/') && before[i].size() <= maxChordNameLength)
-            FUZZ_CHECK(noteIndex(after[i]) == noteIndex(before[i]));
+        if (!isChordName(before[i]) || before[i].startsWith(u'/') || before[i].size() > maxChordNameLength)
+            continue;
+        if (noteIndex(after[i]) != noteIndex(before[i]))
+            fprintf(stderr, "%s became %s by way of %s in %s\n", qPrintable(before[i]), qPrintable(after[i]),
+                    qPrintable(numbers[i]), qPrintable(song.getKey()));
+        FUZZ_CHECK(noteIndex(after[i]) == noteIndex(before[i]));
     }
     return 0;
 }
