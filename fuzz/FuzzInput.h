@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 // Inputs above this are skipped: songs are far smaller, and long inputs
 // only slow the search down.

@@ -3,6 +3,8 @@
 #include "chords/ChordDefinition.h"
 #include "song/DefinedChords.h"
 
+#include <algorithm>
+
 namespace {
 
 bool sameFingering(const CChord &a, const CChord &b)

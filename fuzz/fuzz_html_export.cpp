@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 }
 
 // The input as a song exported to an HTML page, the first byte choosing the
-// transposition; each line also goes through the tokeniser on its own.
+// transposition and the chord pictures; each line also goes through the
+// tokeniser on its own.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1 || size > largestFuzzInput)
@@ -89,8 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString output = folder.filePath(QStringLiteral("out"));
     QDir(output).removeRecursively();
     FUZZ_CHECK(QDir().mkpath(output));
+    // Chord pictures (worked out and drawn for each new name) are the slow
+    // part: only every other input asks for them.
+    options.htmlchords = (data[0] >> 4) & 1;
     HtmlExportView view;
-    view.transpose = data[0] % 12;
+    view.transpose = (data[0] & 15) % 12;
     CHTMLSongWriter writer(options, instruments, chords, song, output, view);
     writer.setPageName(QStringLiteral("song.html"));
     FUZZ_CHECK(writer.write());
