@@ -9,7 +9,7 @@
 # MELVANE_FUZZ_DIR    corpora, crash files and the run log
 #                     (default ${XDG_CACHE_HOME:-~/.cache}/melvane-fuzz)
 # MELVANE_FUZZ_BUILD  the fuzz build folder (default build-fuzz in the repository)
-# MELVANE_FUZZ_ARGS   more options for every fuzzer (e.g. "-jobs=2 -workers=2")
+# MELVANE_FUZZ_ARGS   more options for every fuzzer (e.g. "-max_len=4096")
 #
 # Crashes, timeouts and out-of-memory inputs are kept in
 # $MELVANE_FUZZ_DIR/artifacts/TARGET/. Each run appends one line to
@@ -47,7 +47,7 @@ print_totals() {
 case ${1:-} in
 --totals) print_totals; exit 0 ;;
 --list) all_targets; exit 0 ;;
-'' | -h | --help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 1 ;;
+'' | -h | --help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 1 ;;
 esac
 
 seconds=$1
