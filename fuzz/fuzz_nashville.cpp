@@ -52,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (hadNumbers || noteIndex(song.getKey()) == 255)
         return 0;
     for (qsizetype i = 0; i < before.size(); ++i) {
-        if (!isChordName(before[i]) || before[i].startsWith(u'/') || before[i].size() > maxChordNameLength)
+        // A number is longer than its letter ("6#" for G): a name at the
+        // length limit converts there but is left alone on the way back.
+        if (!isChordName(before[i]) || before[i].startsWith(u'/') || numbers[i].size() > maxChordNameLength)
             continue;
         if (noteIndex(after[i]) != noteIndex(before[i]))
             fprintf(stderr, "%s became %s by way of %s in %s\n", qPrintable(before[i]), qPrintable(after[i]),
