@@ -27,7 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const COptions options;
     const QString path = writeFuzzInput(data, size, "input.lst");
     const QByteArray first = savedAgain(path, options);
-    if (savedAgain(path, options) != first)
+    const QByteArray second = savedAgain(path, options);
+    if (second != first) {
+        fprintf(stderr, "saved as   %s\nthen as    %s\n", first.toPercentEncoding().constData(),
+                second.toPercentEncoding().constData());
         abort();
+    }
     return 0;
 }

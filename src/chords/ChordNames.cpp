@@ -270,8 +270,19 @@ QString transposeChordName(const QString &name, int semitones, QChar accidental,
     if (!text.isEmpty() && !text.startsWith(u'/')) {
         const qsizetype length = rootLength(text);
         const int index = noteIndex(text);
-        if (index != 255)
-            text.replace(0, length, noteName(modulo12(index + semitones), accidental == u'b'));
+        if (index != 255) {
+            const QString root = noteName(modulo12(index + semitones), accidental == u'b');
+            text.replace(0, length, root);
+            // "F#b5" a step up as "Gb5" would read as G flat: after a plain
+            // root an alteration goes in parentheses, "G(b5)".
+            if (root.size() == 1 && text.size() > 1 && isAccidental(text[1])) {
+                qsizetype end = 2;
+                while (end < text.size() && text[end].isDigit())
+                    ++end;
+                text.insert(end, u')');
+                text.insert(1, u'(');
+            }
+        }
     }
     if (!rootOnly) {
         text = withConvertedBass(text, [&](const QString &bass) {
@@ -382,12 +393,14 @@ QString toGerman(const QString &name)
         return name;
     return convertParts(name, [](QStringView part) {
         QString text = part.toString();
-        if (!text.startsWith(u'B'))
+        // A lower-case root is a minor chord, and stays lower case: b is
+        // shown h, bb is shown b, as German names read them back.
+        if (!text.startsWith(u'B') && !text.startsWith(u'b'))
             return text;
         if (text.size() > 1 && text[1] == u'b')
             text.remove(1, 1);
         else
-            text[0] = u'H';
+            text[0] = text[0] == u'b' ? u'h' : u'H';
         return text;
     });
 }

@@ -1,5 +1,6 @@
 #include "cloud/MVCloud.h"
 
+#include "cloud/CloudAnswers.h"
 #include "cloud/HttpRequest.h"
 #include "cloud/RefreshTokenStore.h"
 #include "platform/ProfileStore.h"
@@ -34,39 +35,6 @@ QByteArray compactJson(const Json::Value &value)
     return QByteArray::fromStdString(Json::writeString(builder, value)) + '\n';
 }
 
-bool parseJson(const QString &text, Json::Value *value)
-{
-    const QByteArray utf8 = text.toUtf8();
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    return reader->parse(utf8.constData(), utf8.constData() + utf8.size(), value, nullptr);
-}
-
-// Members read without trusting their types: a hostile answer must not
-// throw out of the parser.
-QString textMember(const Json::Value &object, const char *name)
-{
-    const Json::Value &member = object[name];
-    return member.isString() ? QString::fromStdString(member.asString()) : QString();
-}
-
-qint32 numberMember(const Json::Value &object, const char *name)
-{
-    const Json::Value &member = object[name];
-    if (!member.isNumeric())
-        return 0;
-    const double value = member.asDouble();
-    if (!(value > double(INT32_MIN) && value < double(INT32_MAX)))
-        return 0;
-    return qint32(value);
-}
-
-bool boolMember(const Json::Value &object, const char *name)
-{
-    const Json::Value &member = object[name];
-    return member.isBool() && member.asBool();
-}
-
 QString percentEncoded(const QString &part)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(part));
@@ -78,26 +46,6 @@ QString fileApiPath(const QString &folder, const QString &name)
     if (!folder.isEmpty())
         path += u'/' + percentEncoded(folder);
     return path;
-}
-
-// A hostile name as the trace may show it: no control character may start
-// a line of its own there.
-QString printable(QString text)
-{
-    for (QChar &c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            c = u'?';
-    }
-    return text;
-}
-
-QString trimQuotes(QString text)
-{
-    while (text.startsWith(u'"'))
-        text.remove(0, 1);
-    while (text.endsWith(u'"'))
-        text.chop(1);
-    return text;
 }
 
 } // namespace
@@ -250,10 +198,7 @@ QString MVCloud::exchangeCode(const QString &code) const
     body["state"] = "windows";
     QString response;
     request("POST", QStringLiteral("/oauth/code"), &body, QString(), &response);
-    Json::Value answer;
-    if (!parseJson(response, &answer) || !answer.isObject())
-        return QString();
-    return textMember(answer, "refresh_token");
+    return answerText(response, "refresh_token");
 }
 
 QString MVCloud::refreshIdToken()
@@ -265,10 +210,7 @@ QString MVCloud::refreshIdToken()
     body["token"] = refreshToken.toStdString();
     QString response;
     request("POST", QStringLiteral("/oauth/refresh"), &body, QString(), &response);
-    Json::Value answer;
-    if (!parseJson(response, &answer) || !answer.isObject())
-        return QString();
-    const QString idToken = textMember(answer, "id_token");
+    const QString idToken = answerText(response, "id_token");
     ProfileStore store;
     store.setString(optionsSection, QStringLiteral("mvclouduser"), tokenClaim(idToken, QStringLiteral("name")));
     store.setString(optionsSection, QStringLiteral("mvcloudemail"), tokenClaim(idToken, QStringLiteral("email")));
@@ -284,12 +226,12 @@ QString MVCloud::tokenClaim(const QString &idToken, const QString &claim)
         payload, QByteArray::AbortOnBase64DecodingErrors
                      | (payload.contains('-') || payload.contains('_') ? QByteArray::Base64UrlEncoding
                                                                       : QByteArray::Base64Encoding));
-    Json::Value claims;
-    if (decoded && decoded.decoded.size() <= maxTokenPayload && parseJson(QString::fromUtf8(decoded.decoded), &claims)
-        && claims.isObject() && claims[claim.toStdString()].isString())
-        return textMember(claims, claim.toStdString().c_str());
-    MV_TRACE("Could not parse token");
-    return QString();
+    const QString value = decoded && decoded.decoded.size() <= maxTokenPayload
+        ? answerText(QString::fromUtf8(decoded.decoded), claim.toStdString().c_str())
+        : QString();
+    if (value.isEmpty())
+        MV_TRACE("Could not parse token");
+    return value;
 }
 
 void MVCloud::logOff()
@@ -323,39 +265,23 @@ int MVCloud::listFiles(const QString &idToken, const QString &folder, SyncFileMa
     if (status == 412) {
         if (!response.isEmpty()) {
             MV_TRACE("412 accept ToS %s", qUtf8Printable(response));
-            const QUrl service(m_baseUrl);
-            emit termsPageRequested(QUrl(service.adjusted(QUrl::RemovePath | QUrl::RemoveQuery).toString()
-                                         + QStringLiteral("/melvane/") + response.trimmed()));
+            emit termsPageRequested(termsPageUrl(m_baseUrl, response));
         }
         return status;
     }
     if (status != 200)
         return status;
-    Json::Value listing;
-    if (!parseJson(response, &listing) || !listing.isArray())
+    CloudListing listing;
+    if (!parseCloudListing(response, &listing))
         return 0;
-    for (const Json::Value &item : listing) {
-        if (!item.isObject())
-            continue;
-        const QString name = textMember(item, "name");
-        if (!isSafeCloudName(name)) {
-            MV_TRACE("Refused name from the listing: %s", qUtf8Printable(printable(name)));
-            continue;
-        }
-        if (boolMember(item, "isDir")) {
-            if (textMember(item, "mode") != QLatin1String("trashed"))
-                folders->append(name);
-            else if (folder.isEmpty())
-                QDir(m_songDirectory).rmdir(name); // only an empty folder goes
-            continue;
-        }
-        CSyncFile file;
-        file.name = name;
-        file.size = numberMember(item, "size");
-        file.modified = numberMember(item, "modified");
-        file.etag = trimQuotes(textMember(item, "etag"));
-        (*files)[syncKey(name)] = file;
+    folders->append(listing.folders);
+    // Only an empty folder goes.
+    if (folder.isEmpty()) {
+        for (const QString &trashed : listing.trashedFolders)
+            QDir(m_songDirectory).rmdir(trashed);
     }
+    for (const auto &[key, file] : listing.files)
+        (*files)[key] = file;
     return status;
 }
 

@@ -31,6 +31,11 @@ private:
     iconv_t m_cd;
 };
 
+bool isUnassignedByte(char16_t c)
+{
+    return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
+}
+
 } // namespace
 
 QString fromAnsi(const char *data, qsizetype size)
@@ -75,7 +80,9 @@ QByteArray toAnsi(QStringView text)
         i = text.size() - qsizetype(inLeft / 2);
         const bool pair = QChar::isHighSurrogate(chars[i]) && i + 1 < text.size()
                           && QChar::isLowSurrogate(chars[i + 1]);
-        *out++ = '?';
+        // The unassigned bytes were read as the control character of their
+        // value: written back as that byte, a file keeps them.
+        *out++ = isUnassignedByte(chars[i]) ? char(chars[i]) : '?';
         --outLeft;
         i += pair ? 2 : 1;
     }

@@ -5,6 +5,7 @@
 #include "server/JsonText.h"
 #include "server/SignInPages.h"
 #include "server/TokenSigner.h"
+#include "server/UploadTicket.h"
 
 #include <httplib.h>
 #include <json/json.h>
@@ -508,13 +509,8 @@ void CCloudServer::fileUploadUrl(const httplib::Request &request, httplib::Respo
     }
     // The ticket names what the upload will become; the signature makes it
     // unchangeable, so the upload itself needs no token.
-    Json::Value ticket(Json::objectValue);
-    ticket["u"] = Json::Int64(user->id);
-    ticket["f"] = folder;
-    ticket["n"] = name;
-    ticket["m"] = Json::Int64(*modified);
-    ticket["s"] = Json::Int64(*size);
-    const std::string path = basePath + "/upload/" + cloudcrypto::base64UrlEncode(jsontext::compact(ticket));
+    const CUploadTicket ticket{user->id, folder, name, *modified, *size};
+    const std::string path = basePath + "/upload/" + encodeUploadTicket(ticket);
     const std::int64_t expires = now() + m_options.urlLifetime;
     response.status = 200;
     response.set_content(publicOrigin(request) + path + "?expires=" + std::to_string(expires)
@@ -617,22 +613,20 @@ void CCloudServer::uploadBlob(const httplib::Request &request, httplib::Response
                               const httplib::ContentReader &reader)
 {
     const std::optional<std::int64_t> expires = parseCount(request.get_param_value("expires"));
-    std::string ticketText;
-    Json::Value ticket;
-    if (!expires
-        || !m_signer->isUrlSignatureValid("PUT", request.path, *expires, request.get_param_value("signature"), now())
-        || !cloudcrypto::base64UrlDecode(pathRest(request, 1), &ticketText) || !jsontext::parseObject(ticketText, &ticket)
-        || !ticket["u"].isIntegral() || !ticket["f"].isString() || !ticket["n"].isString() || !ticket["m"].isIntegral()
-        || !ticket["s"].isIntegral()) {
+    const std::optional<CUploadTicket> ticket =
+        expires && m_signer->isUrlSignatureValid("PUT", request.path, *expires, request.get_param_value("signature"), now())
+        ? decodeUploadTicket(pathRest(request, 1))
+        : std::nullopt;
+    if (!ticket) {
         sendError(response, 403, "the link is not valid or has expired");
         return;
     }
-    const std::int64_t userId = ticket["u"].asInt64();
-    const std::int64_t size = ticket["s"].asInt64();
-    const std::string folder = ticket["f"].asString();
+    const std::int64_t userId = ticket->user;
+    const std::int64_t size = ticket->size;
+    const std::string &folder = ticket->folder;
     CCloudEntry entry;
-    entry.name = ticket["n"].asString();
-    entry.modified = ticket["m"].asInt64();
+    entry.name = ticket->name;
+    entry.modified = ticket->modified;
     entry.size = size;
     if (!cloudnames::isSafeName(entry.name) || !cloudnames::isSafeFolder(folder) || !m_storage.userById(userId)) {
         sendError(response, 403, "the link is not valid");

@@ -19,7 +19,12 @@ bool parseObject(const std::string &text, Json::Value *value)
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
-    return reader->parse(text.data(), text.data() + text.size(), value, &errors) && value->isObject();
+    // Nesting deeper than the reader's limit throws rather than fails.
+    try {
+        return reader->parse(text.data(), text.data() + text.size(), value, &errors) && value->isObject();
+    } catch (const Json::Exception &) {
+        return false;
+    }
 }
 
 } // namespace jsontext

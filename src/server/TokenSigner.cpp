@@ -47,7 +47,7 @@ std::optional<std::int64_t> CTokenSigner::idTokenUser(const std::string &token, 
     Json::Value payload;
     if (!cloudcrypto::base64UrlDecode(std::string_view(token).substr(0, firstDot), &header) || header != tokenHeader
         || !cloudcrypto::base64UrlDecode(std::string_view(token).substr(firstDot + 1, lastDot - firstDot - 1), &payloadText)
-        || !jsontext::parseObject(payloadText, &payload) || !payload["exp"].isIntegral()
+        || !jsontext::parseObject(payloadText, &payload) || !payload["exp"].isInt64()
         || !payload["sub"].isString())
         return std::nullopt;
     if (payload["exp"].asInt64() <= now)

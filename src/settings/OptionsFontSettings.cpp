@@ -102,8 +102,13 @@ void COptions::importFontSettings(const QString &json)
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) || !root.isObject())
+    // Nesting deeper than the reader's limit throws rather than fails.
+    try {
+        if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) || !root.isObject())
+            return;
+    } catch (const Json::Exception &) {
         return;
+    }
     const Json::Value &document = root;
     for (const FontSection &section : fontSections)
         readSection(document[section.name], &(this->*section.font));

@@ -7,14 +7,20 @@
 
 namespace {
 
-// The text after "{define" or "{define-INSTRUMENT" up to the closing brace;
-// null for any other line.
-QStringView definitionOf(QStringView line, const QString &instrument)
+// How many blanks and tabs `line` starts with.
+qsizetype blanksAt(QStringView line)
 {
     qsizetype start = 0;
     while (start < line.size() && (line[start] == u' ' || line[start] == u'\t'))
         ++start;
-    QStringView rest = line.sliced(start);
+    return start;
+}
+
+// The text after "{define" or "{define-INSTRUMENT" up to the closing brace;
+// null for any other line.
+QStringView definitionOf(QStringView line, const QString &instrument)
+{
+    QStringView rest = line.sliced(blanksAt(line));
     if (!rest.startsWith(u"{define", Qt::CaseInsensitive))
         return {};
     rest = rest.sliced(7);
@@ -70,9 +76,12 @@ QString withChordDefinition(const QString &text, const CChord &chord)
     const QString lineBreak = QStringLiteral("\r\n");
     QStringList kept;
     for (const QString &line : text.split(lineBreak)) {
-        if (line.startsWith(QLatin1String("{define"))) {
+        // Found as songChordDefinitions finds them: indented and in any case
+        // too, or the old fingering would still be the one read.
+        const QStringView directive = QStringView(line).sliced(blanksAt(line));
+        if (directive.startsWith(u"{define", Qt::CaseInsensitive)) {
             // "{define NAME ...}", "{define: NAME ...}" or "{define-INSTRUMENT: NAME ...}"
-            QStringView body = QStringView(line).sliced(7);
+            QStringView body = directive.sliced(7);
             if (body.startsWith(u'-'))
                 body = body.sliced(std::max<qsizetype>(0, body.indexOf(u':')));
             if (body.startsWith(u':'))

@@ -134,6 +134,26 @@ TEST(ChordNamesTest, ConvertsToAndFromNashvilleNumbers)
         EXPECT_EQ(nashvilleToChord(c.number, c.key, c.accidental), c.chord) << c.number << " in " << c.key;
 }
 
+// A chord whose root has an accidental and whose alteration starts with one
+// ("F#b5") came out of a transposition to a plain root as "Gb5": the
+// alteration joined the root and the chord became G flat.
+TEST(ChordNamesTest, AnAlterationNeverJoinsATransposedRoot)
+{
+    const struct {
+        const char *name;
+        int steps;
+        const char *expected;
+    } cases[] = {
+        {"F#b5", 1, "G(b5)"}, {"Abb5", 1, "A(b5)"}, {"Bb#9/D", 1, "B(#9)/D#"}, {"F#b5", 2, "G#b5"}, {"Gb5", 1, "G5"},
+    };
+    for (const auto &c : cases) {
+        const QString there = transposeChordName(QString::fromLatin1(c.name), c.steps, sharps, false);
+        EXPECT_EQ(there, c.expected) << c.name;
+        EXPECT_EQ(noteIndex(transposeChordName(there, -c.steps, sharps, false)), noteIndex(QString::fromLatin1(c.name)))
+            << c.name;
+    }
+}
+
 TEST(ChordNamesTest, ConvertsNotations)
 {
     const std::pair<const char *, const char *> latin[] = {
@@ -160,6 +180,17 @@ TEST(ChordNamesTest, ConvertsNotations)
     EXPECT_EQ(toNotation("Bb", GermanNotation), "B");
     EXPECT_EQ(fromNotation("SOL", LatinNotation), "G");
     EXPECT_EQ(toNotation("Bb", EnglishNotation), "Bb");
+}
+
+// A lower-case b (B minor) was shown unchanged in German notation, where b
+// reads as B flat minor; typed back it became Bbm.
+TEST(ChordNamesTest, LowerCaseMinorChordsOnBKeepTheirRootInGerman)
+{
+    const std::pair<const char *, const char *> german[] = {{"b", "h"}, {"b7", "h7"}, {"bb", "b"}, {"bb/D", "b/D"}};
+    for (const auto &[english, shown] : german) {
+        EXPECT_EQ(toGerman(english), shown);
+        EXPECT_EQ(noteIndex(fromGerman(shown)), noteIndex(QString::fromLatin1(english))) << english;
+    }
 }
 
 TEST(ChordNamesTest, OverlongNamesAreLeftAsTheyAre)

@@ -140,6 +140,19 @@ TEST_F(HostileCloudTest, BrokenListingFailsTheSyncAndWritesNothing)
     EXPECT_EQ(readAll(songs + QStringLiteral("/odd.pro")), "odd");
 }
 
+// A listing nested deeper than the JSON reader allows made the reader
+// throw, and the synchronisation ended the program.
+TEST_F(HostileCloudTest, DeeplyNestedListingFailsTheSync)
+{
+    for (const std::string &listing : {std::string(5000, '['), std::string(5000, '[') + "{\"name\":\"x.pro\"}"}) {
+        serve(listing, [](httplib::Response &) {});
+        home.writeFile(QStringLiteral("songs/mine.pro"), "mine");
+        EXPECT_FALSE(syncRoot());
+        EXPECT_EQ(readAll(songs + QStringLiteral("/mine.pro")), "mine");
+        fake.reset();
+    }
+}
+
 // A download broken after the 200 answer left a partial song in place of
 // the good one.
 TEST_F(HostileCloudTest, DroppedDownloadLeavesTheOldSongWhole)

@@ -138,3 +138,15 @@ TEST_F(FontSettingsFileTest, MalformedDocumentsChangeOnlyWhatTheyHoldWell)
     options.tabfont.size = factory.tabfont.size;
     EXPECT_TRUE(options == factory);
 }
+
+// A file nested deeper than the JSON reader allows made the reader throw,
+// and the import ended the program.
+TEST_F(FontSettingsFileTest, DeeplyNestedDocumentsChangeNothing)
+{
+    const COptions factory;
+    for (const QString &json : {QString(5000, u'['), QStringLiteral("{\"text\":").repeated(5000)}) {
+        COptions options;
+        options.importFontSettings(json);
+        EXPECT_TRUE(options == factory);
+    }
+}

@@ -1,3 +1,4 @@
+#include "chords/ChordDefinition.h"
 #include "settings/Options.h"
 #include "song/DefinedChords.h"
 #include "song/Song.h"
@@ -59,4 +60,20 @@ TEST(DefinedChordsTest, DefiningAChordInTheSongTwiceLeavesOneDefinitionAtTheEnd)
     ASSERT_EQ(defined.size(), 2u);
     EXPECT_EQ(defined.back().name, QStringLiteral("G"));
     EXPECT_EQ(defined.back().frets, chord.frets);
+}
+
+// A define directive of the name written in another case or indented stayed
+// in the song, and being read first it hid the fingering the chord editor
+// had just saved.
+TEST(DefinedChords, TheSavedFingeringReplacesIndentedAndCapitalisedDefinitions)
+{
+    const CChord chord = parseChordDefinition(u"G 0 3 2 0 0 0 3");
+    for (const char *old : {"{Define: G 0 3 x 0 0 0 3}", "  {define G 0 3 x 0 0 0 3}", "\t{DEFINE-guitar: G 0 3 x 0 0 0 3}"}) {
+        const QString text = QString::fromLatin1(old) + QStringLiteral("\r\n[G]Words");
+        CChord found;
+        ASSERT_TRUE(findDefinedChord(songChordDefinitions(withChordDefinition(text, chord), QStringLiteral("Guitar")),
+                                     QStringLiteral("G"), &found))
+            << old;
+        EXPECT_EQ(found.frets, chord.frets) << old;
+    }
 }
