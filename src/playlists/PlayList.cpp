@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -111,6 +112,17 @@ private:
     bool m_ignoreArticles;
 };
 
+// An entry's title and subtitle are held in directives of a song of their
+// own, and a directive opening inside them ("x{title: y") would be read in
+// their place: its brace becomes a parenthesis.
+QString withoutDirectiveOpenings(QString value)
+{
+    if (!value.contains(u'{'))
+        return value;
+    static const QRegularExpression opening(QStringLiteral("\\{(?=[^{}:]*:)"));
+    return value.replace(opening, QStringLiteral("("));
+}
+
 } // namespace
 
 CPlayList::CPlayList(const COptions &options)
@@ -149,7 +161,7 @@ void CPlayList::appendLine(const QString &line)
     // A "}" would end the directive early, so an entry cannot hold one; it
     // goes before the line is taken apart, so that the line written back
     // reads the same.
-    QString rest = directiveSafeValue(line).trimmed();
+    QString rest = withoutDirectiveOpenings(directiveSafeValue(line)).trimmed();
     QString key;
     // The key is the bracketed part at the end of the line. A bracket earlier
     // in the line belongs to the title or subtitle. What stands before the
@@ -185,8 +197,8 @@ QString CPlayList::entryLine(const CSong &entry) const
         return u'#' + encodeNote(entry.getText());
     // A song whose title directive is never closed has a title running over
     // several lines; the entry must stay on one, as the reader would take it.
-    const QString title = directiveSafeValue(entry.getTitle());
-    const QString subtitle = directiveSafeValue(entry.getSubtitle());
+    const QString title = withoutDirectiveOpenings(directiveSafeValue(entry.getTitle()));
+    const QString subtitle = withoutDirectiveOpenings(directiveSafeValue(entry.getSubtitle()));
     const QString key = directiveSafeValue(entry.playlistKey());
     // A title such as "#1 Crush" must not read back as a note; the reader
     // trims the blank away.

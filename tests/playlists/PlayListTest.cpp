@@ -193,6 +193,8 @@ TEST_F(PlayListTest, ASavedPlaylistSavesUnchanged)
         "N\n#\xEF\xBB\xBF\xEF\xBB\xBF\n",            // a note starting with U+FEFF
         "\xFF\xFE\xFF\xFE\x61\x21\x61\x21",            // UTF-16 with a second mark in the name
         "N\r\nSong [live]\r\nA - B - \r\n[x] y [z]\r\n", // brackets that are no key
+        "N\nx{title:\vName\n",                       // a title directive inside a title
+        "N\nA{st: B - C {subtitle:D{T:E\n",          // and inside a subtitle
     };
     for (const QByteArray &content : cases) {
         const QString path = writeSongFile("fuzzed.lst", content);
