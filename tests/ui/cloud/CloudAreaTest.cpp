@@ -138,12 +138,14 @@ protected:
     {
         ASSERT_NE(dialog, nullptr);
         QWebEnginePage *page = dialog->view()->page();
+        // The page may answer after a poll has given up on it, even after
+        // this function has returned: the answer goes where it outlives both.
+        const auto ready = std::make_shared<bool>(false);
         ASSERT_TRUE(waitFor([&] {
-            bool ready = false;
             page->runJavaScript(QStringLiteral("document.getElementById('password') !== null"),
-                                [&ready](const QVariant &result) { ready = result.toBool(); });
+                                [ready](const QVariant &result) { *ready = *ready || result.toBool(); });
             QTest::qWait(50);
-            return ready;
+            return *ready;
         })) << "the sign-in page never showed its form";
         page->runJavaScript(QStringLiteral("document.getElementById('name').value = '%1';"
                                            "document.getElementById('password').value = '%2';"
