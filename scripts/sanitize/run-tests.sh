@@ -21,6 +21,17 @@ export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="$common:print_stacktrace=1:suppressions=$here/ubsan.supp"
 export QT_QPA_PLATFORM=offscreen
 
+# The leak check stops the program's threads with ptrace; a container that
+# forbids it makes every program end in "LeakSanitizer has encountered a
+# fatal error". Then the run goes on without leak checks and says so.
+probe=$(mktemp -d)
+ASAN_OPTIONS="$ASAN_OPTIONS:log_path=$probe/report" "$build/src/melvane-tool" --help >/dev/null 2>&1 || true
+if grep -qs "LeakSanitizer has encountered a fatal error" "$probe"/report*; then
+    echo "*** leak checks cannot run here (ptrace is not allowed): running without them ***" >&2
+    export ASAN_OPTIONS="${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}"
+fi
+rm -rf "$probe"
+
 status=0
 ctest --test-dir "$build" --output-on-failure "$@" || status=$?
 for report in "$reports"/*; do
