@@ -147,6 +147,7 @@ bool CHTMLSongWriter::write()
     m_usedChords.clear();
     m_fingerings.clear();
     m_chordMarkup.clear();
+    m_chordListChecked = false;
     m_error.clear();
     m_pagePath = m_outputDir + u'/' + (m_pageName.isEmpty() ? pageNameFor(m_song) : m_pageName);
 
@@ -454,10 +455,13 @@ std::optional<CChord> CHTMLSongWriter::fingering(const QString &name)
 std::optional<CChord> CHTMLSongWriter::chosenFingering(const QString &name)
 {
     // The list follows the instrument the song made current, read when a
-    // first chord is looked up.
-    const CInstrument current = m_instruments.current();
-    if (m_chords.name() != current.name || m_chords.path() != current.path)
-        m_chords.load(current);
+    // first chord is looked up; the page's chords all use it.
+    if (!m_chordListChecked) {
+        const CInstrument current = m_instruments.current();
+        if (m_chords.name() != current.name || m_chords.path() != current.path)
+            m_chords.load(current);
+        m_chordListChecked = true;
+    }
     std::optional<CChord> chord = m_chords.findFirst(name);
     if (!chord)
         return std::nullopt;

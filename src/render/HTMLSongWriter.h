@@ -101,6 +101,7 @@ private:
     QHash<QString, std::optional<CChord>> m_fingerings;
     // Each chord name's markup in the chord row, made once for the same reason.
     QHash<QString, QString> m_chordMarkup;
+    bool m_chordListChecked = false; // the chord list follows the current instrument
     QStringList m_usedChords; // each chord name of the song once, in the order of first use
     std::unique_ptr<CHtmlChordPictures> m_ownPictures;
     CHtmlChordPictures *m_sharedPictures = nullptr;
