@@ -36,6 +36,12 @@ constexpr qsizetype longestPageStem = 200;
 // How much markup is gathered before it goes to the page's file.
 constexpr qsizetype pageFlushSize = 1 << 20;
 
+// The distinct chord names a page links to pictures. A real song has tens;
+// past this, each new name costs a fingering search and a picture that no
+// reader would look through, so later names show by name only, and the page
+// says so under the pictures.
+constexpr qsizetype maxPicturedChords = 1000;
+
 const QString chordCell = QStringLiteral("<td class=\"chord\">");
 const QString lyricsCell = QStringLiteral("<td>");
 
@@ -148,6 +154,7 @@ bool CHTMLSongWriter::write()
     m_fingerings.clear();
     m_chordMarkup.clear();
     m_chordListChecked = false;
+    m_chordsUnpictured = false;
     m_error.clear();
     m_pagePath = m_outputDir + u'/' + (m_pageName.isEmpty() ? pageNameFor(m_song) : m_pageName);
 
@@ -371,12 +378,15 @@ void CHTMLSongWriter::addChord(const QString &name, Rows &rows)
         rows.lyrics += QStringLiteral("</td><td>");
         rows.chords += QStringLiteral("</td>") + chordCell;
     }
-    auto markup = m_chordMarkup.constFind(name);
-    if (markup == m_chordMarkup.constEnd()) {
-        markup = m_chordMarkup.insert(name, chordHtml(name, false));
+    if (const auto markup = m_chordMarkup.constFind(name); markup != m_chordMarkup.constEnd()) {
+        rows.chords += *markup;
+    } else if (m_usedChords.size() < maxPicturedChords) {
         m_usedChords.append(name);
+        rows.chords += *m_chordMarkup.insert(name, chordHtml(name, false));
+    } else {
+        rows.chords += chordNameHtml(name);
+        m_chordsUnpictured = true;
     }
-    rows.chords += *markup;
     rows.firstChord = false;
     rows.used = rows.used || !m_inTab;
 }
@@ -429,7 +439,7 @@ QString CHTMLSongWriter::chordHtml(const QString &name, bool asImage)
         return QStringLiteral("<img src=\"") + escapeHtml(writeChordImage(name, *chord))
                + QStringLiteral("\" width=\"100\">&nbsp;");
     }
-    const QString shown = escapeHtml(toNotation(name, m_options.chordnamesnotation));
+    const QString shown = chordNameHtml(name);
     if (m_options.htmlchords != 1)
         return shown;
     const std::optional<CChord> chord = fingering(name);
@@ -437,6 +447,11 @@ QString CHTMLSongWriter::chordHtml(const QString &name, bool asImage)
         return shown;
     return QStringLiteral("<a class=\"chordlink\" href=\"") + escapeHtml(writeChordImage(name, *chord))
            + QStringLiteral("\" target=\"Melvane Chords\">") + shown + QStringLiteral("</a>");
+}
+
+QString CHTMLSongWriter::chordNameHtml(const QString &name) const
+{
+    return escapeHtml(toNotation(name, m_options.chordnamesnotation));
 }
 
 std::optional<CChord> CHTMLSongWriter::fingering(const QString &name)
@@ -557,5 +572,11 @@ QString CHTMLSongWriter::chordPicturesParagraph()
     QString paragraph = QStringLiteral("<p>\n");
     for (const QString &name : std::as_const(m_usedChords))
         paragraph += chordHtml(name, true);
-    return paragraph + QStringLiteral("</p>\n");
+    paragraph += QStringLiteral("</p>\n");
+    if (m_chordsUnpictured) {
+        paragraph += QStringLiteral("<p>Only the first %1 chord names of the song have pictures; "
+                                    "the others are shown by name.</p>\n")
+                         .arg(maxPicturedChords);
+    }
+    return paragraph;
 }

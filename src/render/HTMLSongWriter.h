@@ -34,7 +34,8 @@ struct HtmlExportView {
 // PNG pictures of its chords and copies of its images. Every text of the
 // song is escaped, so a song shows as text whatever it holds; the page is
 // well-formed whatever the song's sections do. The chord database is the
-// current instrument's.
+// current instrument's. Only the first 1000 distinct chord names of a page
+// are linked to pictures; the page says so when there are more.
 class CHTMLSongWriter
 {
 public:
@@ -76,6 +77,7 @@ private:
     void closeAllSections();
     QString transposed(const QString &name) const;
     QString chordHtml(const QString &name, bool asImage);
+    QString chordNameHtml(const QString &name) const;
     std::optional<CChord> fingering(const QString &name);
     std::optional<CChord> chosenFingering(const QString &name);
     QString writeChordImage(const QString &name, const CChord &chord);
@@ -102,6 +104,7 @@ private:
     // Each chord name's markup in the chord row, made once for the same reason.
     QHash<QString, QString> m_chordMarkup;
     bool m_chordListChecked = false; // the chord list follows the current instrument
+    bool m_chordsUnpictured = false;  // names past the page's bound of pictured chords came
     QStringList m_usedChords; // each chord name of the song once, in the order of first use
     std::unique_ptr<CHtmlChordPictures> m_ownPictures;
     CHtmlChordPictures *m_sharedPictures = nullptr;
