@@ -44,6 +44,8 @@ constexpr qsizetype maxPicturedChords = 1000;
 
 const QString chordCell = QStringLiteral("<td class=\"chord\">");
 const QString lyricsCell = QStringLiteral("<td>");
+const QString nextChordCell = QStringLiteral("</td><td class=\"chord\">");
+const QString nextLyricsCell = QStringLiteral("</td><td>");
 
 // Lyrics as HTML: escaped, every space a no-break space so that the words
 // keep their place under the chords.
@@ -375,14 +377,14 @@ void CHTMLSongWriter::addChord(const QString &name, Rows &rows)
     if (!m_options.showChords)
         return;
     if (rows.lyrics != lyricsCell || !rows.firstChord) {
-        rows.lyrics += QStringLiteral("</td><td>");
-        rows.chords += QStringLiteral("</td>") + chordCell;
+        rows.lyrics += nextLyricsCell;
+        rows.chords += nextChordCell;
     }
-    if (const auto markup = m_chordMarkup.constFind(name); markup != m_chordMarkup.constEnd()) {
-        rows.chords += *markup;
+    if (const auto markup = m_chordMarkup.find(name); markup != m_chordMarkup.end()) {
+        rows.chords += markup->second;
     } else if (m_usedChords.size() < maxPicturedChords) {
         m_usedChords.append(name);
-        rows.chords += *m_chordMarkup.insert(name, chordHtml(name, false));
+        rows.chords += m_chordMarkup.emplace(name, chordHtml(name, false)).first->second;
     } else {
         rows.chords += chordNameHtml(name);
         m_chordsUnpictured = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chords/Chord.h"
+#include "platform/TextHash.h"
 
 #include <QChar>
 #include <QFile>
@@ -11,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class CChords;
@@ -102,7 +104,7 @@ private:
     // chord list, and a song may name a chord thousands of times.
     QHash<QString, std::optional<CChord>> m_fingerings;
     // Each chord name's markup in the chord row, made once for the same reason.
-    QHash<QString, QString> m_chordMarkup;
+    std::unordered_map<QString, QString, TextHash> m_chordMarkup;
     bool m_chordListChecked = false; // the chord list follows the current instrument
     bool m_chordsUnpictured = false;  // names past the page's bound of pictured chords came
     QStringList m_usedChords; // each chord name of the song once, in the order of first use
