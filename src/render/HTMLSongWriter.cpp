@@ -42,10 +42,10 @@ constexpr qsizetype pageFlushSize = 1 << 20;
 // says so under the pictures.
 constexpr qsizetype maxPicturedChords = 1000;
 
-const QString chordCell = QStringLiteral("<td class=\"chord\">");
-const QString lyricsCell = QStringLiteral("<td>");
-const QString nextChordCell = QStringLiteral("</td><td class=\"chord\">");
-const QString nextLyricsCell = QStringLiteral("</td><td>");
+const QByteArray chordCell = QByteArrayLiteral("<td class=\"chord\">");
+const QByteArray lyricsCell = QByteArrayLiteral("<td>");
+const QByteArray nextChordCell = QByteArrayLiteral("</td><td class=\"chord\">");
+const QByteArray nextLyricsCell = QByteArrayLiteral("</td><td>");
 
 // Lyrics as HTML: escaped, every space a no-break space so that the words
 // keep their place under the chords.
@@ -110,8 +110,8 @@ QString imageFileName(QStringView value)
 
 // The two rows of a line with chords, filled cell by cell.
 struct CHTMLSongWriter::Rows {
-    QString chords = chordCell;
-    QString lyrics = lyricsCell;
+    QByteArray chords = chordCell;
+    QByteArray lyrics = lyricsCell;
     bool firstChord = true;
     bool used = false; // something went into the rows outside a tab section
 };
@@ -169,7 +169,7 @@ bool CHTMLSongWriter::write()
     m_pageFile = page.open(QIODevice::WriteOnly | QIODevice::Truncate) ? &page : nullptr;
     if (!m_pageFile)
         m_error = page.errorString();
-    m_page = htmlPageHead(m_song.getTitle(0), style);
+    m_page = htmlPageHead(m_song.getTitle(0), style).toUtf8();
     writeBody();
     flushPage();
     const bool written = m_pageFile != nullptr;
@@ -185,7 +185,7 @@ bool CHTMLSongWriter::write()
 // failure is told at the end.
 void CHTMLSongWriter::flushPage()
 {
-    if (m_pageFile && !writeAllBytes(*m_pageFile, m_page.toUtf8())) {
+    if (m_pageFile && !writeAllBytes(*m_pageFile, m_page)) {
         m_error = m_pageFile->errorString();
         m_pageFile = nullptr;
     }
@@ -194,7 +194,7 @@ void CHTMLSongWriter::flushPage()
 
 // Markup of a long line goes to the file at once, without being copied
 // into the page first.
-void CHTMLSongWriter::addToPage(const QString &markup)
+void CHTMLSongWriter::addToPage(const QByteArray &markup)
 {
     if (markup.size() < pageFlushSize) {
         m_page += markup;
@@ -207,8 +207,9 @@ void CHTMLSongWriter::addToPage(const QString &markup)
 
 void CHTMLSongWriter::writeBody()
 {
-    m_page += QStringLiteral("\n<body><h1>") + escapeHtml(m_song.getTitle(0)) + QStringLiteral("</h1><h2>")
-              + escapeHtml(m_song.getSubtitle()) + QStringLiteral("</h2><div class=\"song\">");
+    m_page += (QStringLiteral("\n<body><h1>") + escapeHtml(m_song.getTitle(0)) + QStringLiteral("</h1><h2>")
+               + escapeHtml(m_song.getSubtitle()) + QStringLiteral("</h2><div class=\"song\">"))
+                  .toUtf8();
     const QString text = m_song.getText();
     const QList<TextRange> chordText = chordTextRanges(text);
     qsizetype range = 0;
@@ -230,10 +231,10 @@ void CHTMLSongWriter::writeBody()
             flushPage();
     }
     closeAllSections();
-    m_page += QStringLiteral("</div>\n");
+    m_page += "</div>\n";
     if (m_options.htmlshowchords && m_options.showChords)
-        m_page += chordPicturesParagraph();
-    m_page += QStringLiteral("\n</body>\n</html>");
+        m_page += chordPicturesParagraph().toUtf8();
+    m_page += "\n</body>\n</html>";
 }
 
 // ABC, LilyPond, SVG and text blocks are shown as written, in the tab style:
@@ -253,7 +254,7 @@ void CHTMLSongWriter::writeNotationLine(QStringView line)
         m_inNotation = false;
         return;
     }
-    m_page += lyricsHtml(line) + QStringLiteral("<br>\n");
+    m_page += lyricsHtml(line).toUtf8() + "<br>\n";
 }
 
 void CHTMLSongWriter::writeLine(QStringView line)
@@ -269,7 +270,7 @@ void CHTMLSongWriter::writeLine(QStringView line)
     while (!line.isEmpty() && isWhite(line.back()))
         line.chop(1);
     if (line.startsWith(u'#'))
-        m_page += QStringLiteral("\n<!--") + remarkHtml(line.sliced(1)) + QStringLiteral("-->\n");
+        m_page += "\n<!--" + remarkHtml(line.sliced(1)).toUtf8() + "-->\n";
     else
         convertLine(line);
 }
@@ -308,14 +309,13 @@ void CHTMLSongWriter::convertLine(QStringView line)
             closeSection(Section::Chorus);
             break;
         case HtmlToken::Comment:
-            m_page += QStringLiteral("<span class=\"comment\">\n") + escapeHtml(token->text)
-                      + QStringLiteral("</span><br>\n");
+            m_page += "<span class=\"comment\">\n" + escapeHtml(token->text).toUtf8() + "</span><br>\n";
             break;
         case HtmlToken::Ignored:
             break;
         case HtmlToken::Image:
             if (const QString file = copyImage(token->text); !file.isEmpty())
-                m_page += QStringLiteral("<img src=\"") + escapeHtml(file) + QStringLiteral("\"><br clear=\"all\">\n");
+                m_page += "<img src=\"" + escapeHtml(file).toUtf8() + "\"><br clear=\"all\">\n";
             lineEnded = true;
             break;
         case HtmlToken::TabStart:
@@ -340,35 +340,35 @@ void CHTMLSongWriter::convertLine(QStringView line)
         }
     }
     if (!anyToken)
-        m_page += QStringLiteral("<br>\n");
+        m_page += "<br>\n";
     if (rows.used) {
         // Piece by piece: the rows of a long line are megabytes, and one
         // joined string would copy them once more.
-        m_page += QStringLiteral("\n<table class=\"linewithchord\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\">\n"
-                                 "<tr class=\"chordline\">");
+        m_page += "\n<table class=\"linewithchord\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\">\n"
+                  "<tr class=\"chordline\">";
         addToPage(rows.chords);
-        m_page += QStringLiteral("</td></tr>\n<tr class=\"lyricsline\">");
+        m_page += "</td></tr>\n<tr class=\"lyricsline\">";
         addToPage(rows.lyrics);
-        m_page += QStringLiteral("</td></tr>\n</table>\n");
+        m_page += "</td></tr>\n</table>\n";
     }
 }
 
 void CHTMLSongWriter::writeText(const HtmlToken &token, bool chordLine, Rows &rows)
 {
-    QString text = lyricsHtml(token.text);
+    QByteArray text = lyricsHtml(token.text).toUtf8();
     if (m_inHighlight) {
         text = (m_highlightColour.isEmpty()
-                    ? QStringLiteral("<span class=\"highlight\">")
-                    : QStringLiteral("<span class=\"highlight\" style=\"background-color:%1;\">").arg(m_highlightColour))
-               + text + QStringLiteral("</span>");
+                    ? QByteArrayLiteral("<span class=\"highlight\">")
+                    : "<span class=\"highlight\" style=\"background-color:" + m_highlightColour.toLatin1() + ";\">")
+               + text + "</span>";
     }
     if (m_inTab) {
-        m_page += text + QStringLiteral("<br>\n");
+        m_page += text + "<br>\n";
     } else if (chordLine) {
         rows.lyrics += text;
         rows.used = true;
     } else {
-        m_page += QStringLiteral("<span class=\"lyricsline\">") + text + QStringLiteral("</span><br>\n");
+        m_page += "<span class=\"lyricsline\">" + text + "</span><br>\n";
     }
 }
 
@@ -384,9 +384,9 @@ void CHTMLSongWriter::addChord(const QString &name, Rows &rows)
         rows.chords += markup->second;
     } else if (m_usedChords.size() < maxPicturedChords) {
         m_usedChords.append(name);
-        rows.chords += m_chordMarkup.emplace(name, chordHtml(name, false)).first->second;
+        rows.chords += m_chordMarkup.emplace(name, chordHtml(name, false).toUtf8()).first->second;
     } else {
-        rows.chords += chordNameHtml(name);
+        rows.chords += chordNameHtml(name).toUtf8();
         m_chordsUnpictured = true;
     }
     rows.firstChord = false;
@@ -399,8 +399,8 @@ void CHTMLSongWriter::addChord(const QString &name, Rows &rows)
 void CHTMLSongWriter::openSection(Section section)
 {
     m_page += section == Section::Chorus
-                  ? QStringLiteral("<table class=\"chorus\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\"><tr><td>\n")
-                  : QStringLiteral("<tt>\n");
+                  ? QByteArrayLiteral("<table class=\"chorus\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\"><tr><td>\n")
+                  : QByteArrayLiteral("<tt>\n");
     m_open.push_back(section);
 }
 
@@ -411,7 +411,8 @@ void CHTMLSongWriter::closeSection(Section section)
         return; // an end without a start
     const std::vector<Section> inner(m_open.rbegin(), found);
     for (size_t i = 0; i <= inner.size(); ++i) {
-        m_page += m_open.back() == Section::Chorus ? QStringLiteral("</td></tr></table>\n") : QStringLiteral("\n</tt>\n");
+        m_page += m_open.back() == Section::Chorus ? QByteArrayLiteral("</td></tr></table>\n")
+                                                   : QByteArrayLiteral("\n</tt>\n");
         m_open.pop_back();
     }
     for (auto reopen = inner.rbegin(); reopen != inner.rend(); ++reopen)

@@ -3,6 +3,7 @@
 #include "chords/Chord.h"
 #include "platform/TextHash.h"
 
+#include <QByteArray>
 #include <QChar>
 #include <QFile>
 #include <QHash>
@@ -68,7 +69,7 @@ private:
 
     void writeBody();
     void flushPage();
-    void addToPage(const QString &markup);
+    void addToPage(const QByteArray &markup);
     void writeLine(QStringView line);
     void writeNotationLine(QStringView line);
     void convertLine(QStringView line);
@@ -97,14 +98,14 @@ private:
     QString m_pagePath;
     QString m_error;
 
-    QString m_page;      // the markup not yet handed to the page's file
+    QByteArray m_page;   // the markup (UTF-8) not yet handed to the page's file
     QFile *m_pageFile = nullptr; // null once writing failed
     std::vector<CChord> m_definitions;
     // Each chord name's fingering, looked up once: a search walks the whole
     // chord list, and a song may name a chord thousands of times.
     QHash<QString, std::optional<CChord>> m_fingerings;
     // Each chord name's markup in the chord row, made once for the same reason.
-    std::unordered_map<QString, QString, TextHash> m_chordMarkup;
+    std::unordered_map<QString, QByteArray, TextHash> m_chordMarkup;
     bool m_chordListChecked = false; // the chord list follows the current instrument
     bool m_chordsUnpictured = false;  // names past the page's bound of pictured chords came
     QStringList m_usedChords; // each chord name of the song once, in the order of first use
