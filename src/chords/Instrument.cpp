@@ -126,7 +126,10 @@ bool CInstrument::isPiano() const
 
 bool CInstrument::isMountainDulcimer() const
 {
-    return name == u"Mountain_Dulcimer";
+    // Asked at every fret of a voicing search: a QString compares sizes
+    // first, where a bare literal would be measured at every call.
+    static const QString dulcimer = QStringLiteral("Mountain_Dulcimer");
+    return name == dulcimer;
 }
 
 int CInstrument::getStringNote(int i) const

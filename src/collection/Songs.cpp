@@ -184,7 +184,10 @@ QString CSongs::firstTag()
                 ++m_tagCounts[tag];
         }
     }
-    m_tagNames = m_tagCounts.keys();
+    m_tagNames.clear();
+    m_tagNames.reserve(qsizetype(m_tagCounts.size()));
+    for (const auto &[tag, count] : m_tagCounts)
+        m_tagNames.append(tag);
     sortCaseInsensitively(m_tagNames);
     m_listIndex = 0;
     return nextTag();
@@ -197,7 +200,8 @@ QString CSongs::nextTag()
 
 int CSongs::getTagCount(const QString &tag) const
 {
-    return m_tagCounts.value(tag, 0);
+    const auto found = m_tagCounts.find(tag);
+    return found == m_tagCounts.end() ? 0 : found->second;
 }
 
 CSong *CSongs::findNext(const std::function<bool(const CSong &)> &matches, int *index)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/TextHash.h"
 #include "playlists/PlayLists.h"
 #include "playlists/SongLookup.h"
 #include "song/Song.h"
@@ -10,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class COptions;
@@ -108,7 +110,7 @@ private:
     int m_listIndex = 0;
     QStringList m_categories;
     QStringList m_tagNames;
-    QHash<QString, int> m_tagCounts;
+    std::unordered_map<QString, int, TextHash> m_tagCounts;
 
     // Per song, in order, hashes of its title, subtitle and squeezed title
     // and subtitle, so that a lookup compares numbers and reads the strings

@@ -144,6 +144,7 @@ bool CPlayList::load(const QString &path)
     const QString text = normalizeLineEnds(readTextFile(file));
     const QStringList lines = text.split(QStringLiteral("\r\n"));
     m_name = nameFromLine(lines.value(0));
+    m_entries.reserve(size_t(lines.size()));
     for (qsizetype i = 1; i < lines.size(); ++i)
         appendLine(lines[i]);
     return true;
@@ -151,11 +152,10 @@ bool CPlayList::load(const QString &path)
 
 void CPlayList::appendLine(const QString &line)
 {
-    CSong entry(*m_options);
     if (line.startsWith(u'#')) {
-        entry.setNote(true);
-        entry.setText(decodeNote(QStringView(line).sliced(1)));
-        m_entries.push_back(entry);
+        CSong &note = m_entries.emplace_back(*m_options);
+        note.setNote(true);
+        note.setText(decodeNote(QStringView(line).sliced(1)));
         return;
     }
     // A "}" would end the directive early, so an entry cannot hold one; it
@@ -186,9 +186,9 @@ void CPlayList::appendLine(const QString &line)
     subtitle = subtitle.trimmed();
     if (title.isEmpty() && subtitle.isEmpty())
         return;
+    CSong &entry = m_entries.emplace_back(*m_options);
     entry.setText(QStringLiteral("{t: ") + title + QStringLiteral("}\r\n{st: ") + subtitle + QStringLiteral("}\r\n"));
     entry.setPlaylistKey(key);
-    m_entries.push_back(entry);
 }
 
 QString CPlayList::entryLine(const CSong &entry) const

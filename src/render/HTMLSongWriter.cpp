@@ -36,8 +36,16 @@ constexpr qsizetype longestPageStem = 200;
 // How much markup is gathered before it goes to the page's file.
 constexpr qsizetype pageFlushSize = 1 << 20;
 
-const QString chordCell = QStringLiteral("<td class=\"chord\">");
-const QString lyricsCell = QStringLiteral("<td>");
+// The distinct chord names a page links to pictures. A real song has tens;
+// past this, each new name costs a fingering search and a picture that no
+// reader would look through, so later names show by name only, and the page
+// says so under the pictures.
+constexpr qsizetype maxPicturedChords = 1000;
+
+const QByteArray chordCell = QByteArrayLiteral("<td class=\"chord\">");
+const QByteArray lyricsCell = QByteArrayLiteral("<td>");
+const QByteArray nextChordCell = QByteArrayLiteral("</td><td class=\"chord\">");
+const QByteArray nextLyricsCell = QByteArrayLiteral("</td><td>");
 
 // Lyrics as HTML: escaped, every space a no-break space so that the words
 // keep their place under the chords.
@@ -102,8 +110,8 @@ QString imageFileName(QStringView value)
 
 // The two rows of a line with chords, filled cell by cell.
 struct CHTMLSongWriter::Rows {
-    QString chords = chordCell;
-    QString lyrics = lyricsCell;
+    QByteArray chords = chordCell;
+    QByteArray lyrics = lyricsCell;
     bool firstChord = true;
     bool used = false; // something went into the rows outside a tab section
 };
@@ -147,6 +155,8 @@ bool CHTMLSongWriter::write()
     m_usedChords.clear();
     m_fingerings.clear();
     m_chordMarkup.clear();
+    m_chordListChecked = false;
+    m_chordsUnpictured = false;
     m_error.clear();
     m_pagePath = m_outputDir + u'/' + (m_pageName.isEmpty() ? pageNameFor(m_song) : m_pageName);
 
@@ -158,7 +168,7 @@ bool CHTMLSongWriter::write()
     // The page replaces the former one only once it is complete.
     CFileReplacement page(m_pagePath);
     m_pageFile = page.open() ? &page : nullptr;
-    m_page = htmlPageHead(m_song.getTitle(0), style);
+    m_page = htmlPageHead(m_song.getTitle(0), style).toUtf8();
     writeBody();
     flushPage();
     const bool written = m_pageFile != nullptr && page.commit();
@@ -176,14 +186,14 @@ bool CHTMLSongWriter::write()
 // failure is told at the end.
 void CHTMLSongWriter::flushPage()
 {
-    if (m_pageFile && !m_pageFile->write(m_page.toUtf8()))
+    if (m_pageFile && !m_pageFile->write(m_page))
         m_pageFile = nullptr;
     m_page.resize(0);
 }
 
 // Markup of a long line goes to the file at once, without being copied
 // into the page first.
-void CHTMLSongWriter::addToPage(const QString &markup)
+void CHTMLSongWriter::addToPage(const QByteArray &markup)
 {
     if (markup.size() < pageFlushSize) {
         m_page += markup;
@@ -196,8 +206,9 @@ void CHTMLSongWriter::addToPage(const QString &markup)
 
 void CHTMLSongWriter::writeBody()
 {
-    m_page += QStringLiteral("\n<body><h1>") + escapeHtml(m_song.getTitle(0)) + QStringLiteral("</h1><h2>")
-              + escapeHtml(m_song.getSubtitle()) + QStringLiteral("</h2><div class=\"song\">");
+    m_page += (QStringLiteral("\n<body><h1>") + escapeHtml(m_song.getTitle(0)) + QStringLiteral("</h1><h2>")
+               + escapeHtml(m_song.getSubtitle()) + QStringLiteral("</h2><div class=\"song\">"))
+                  .toUtf8();
     const QString text = m_song.getText();
     const QList<TextRange> chordText = chordTextRanges(text);
     qsizetype range = 0;
@@ -219,10 +230,10 @@ void CHTMLSongWriter::writeBody()
             flushPage();
     }
     closeAllSections();
-    m_page += QStringLiteral("</div>\n");
+    m_page += "</div>\n";
     if (m_options.htmlshowchords && m_options.showChords)
-        m_page += chordPicturesParagraph();
-    m_page += QStringLiteral("\n</body>\n</html>");
+        m_page += chordPicturesParagraph().toUtf8();
+    m_page += "\n</body>\n</html>";
 }
 
 // ABC, LilyPond, SVG and text blocks are shown as written, in the tab style:
@@ -242,7 +253,7 @@ void CHTMLSongWriter::writeNotationLine(QStringView line)
         m_inNotation = false;
         return;
     }
-    m_page += lyricsHtml(line) + QStringLiteral("<br>\n");
+    m_page += lyricsHtml(line).toUtf8() + "<br>\n";
 }
 
 void CHTMLSongWriter::writeLine(QStringView line)
@@ -258,7 +269,7 @@ void CHTMLSongWriter::writeLine(QStringView line)
     while (!line.isEmpty() && isWhite(line.back()))
         line.chop(1);
     if (line.startsWith(u'#'))
-        m_page += QStringLiteral("\n<!--") + remarkHtml(line.sliced(1)) + QStringLiteral("-->\n");
+        m_page += "\n<!--" + remarkHtml(line.sliced(1)).toUtf8() + "-->\n";
     else
         convertLine(line);
 }
@@ -297,14 +308,13 @@ void CHTMLSongWriter::convertLine(QStringView line)
             closeSection(Section::Chorus);
             break;
         case HtmlToken::Comment:
-            m_page += QStringLiteral("<span class=\"comment\">\n") + escapeHtml(token->text)
-                      + QStringLiteral("</span><br>\n");
+            m_page += "<span class=\"comment\">\n" + escapeHtml(token->text).toUtf8() + "</span><br>\n";
             break;
         case HtmlToken::Ignored:
             break;
         case HtmlToken::Image:
             if (const QString file = copyImage(token->text); !file.isEmpty())
-                m_page += QStringLiteral("<img src=\"") + escapeHtml(file) + QStringLiteral("\"><br clear=\"all\">\n");
+                m_page += "<img src=\"" + escapeHtml(file).toUtf8() + "\"><br clear=\"all\">\n";
             lineEnded = true;
             break;
         case HtmlToken::TabStart:
@@ -329,35 +339,35 @@ void CHTMLSongWriter::convertLine(QStringView line)
         }
     }
     if (!anyToken)
-        m_page += QStringLiteral("<br>\n");
+        m_page += "<br>\n";
     if (rows.used) {
         // Piece by piece: the rows of a long line are megabytes, and one
         // joined string would copy them once more.
-        m_page += QStringLiteral("\n<table class=\"linewithchord\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\">\n"
-                                 "<tr class=\"chordline\">");
+        m_page += "\n<table class=\"linewithchord\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\">\n"
+                  "<tr class=\"chordline\">";
         addToPage(rows.chords);
-        m_page += QStringLiteral("</td></tr>\n<tr class=\"lyricsline\">");
+        m_page += "</td></tr>\n<tr class=\"lyricsline\">";
         addToPage(rows.lyrics);
-        m_page += QStringLiteral("</td></tr>\n</table>\n");
+        m_page += "</td></tr>\n</table>\n";
     }
 }
 
 void CHTMLSongWriter::writeText(const HtmlToken &token, bool chordLine, Rows &rows)
 {
-    QString text = lyricsHtml(token.text);
+    QByteArray text = lyricsHtml(token.text).toUtf8();
     if (m_inHighlight) {
         text = (m_highlightColour.isEmpty()
-                    ? QStringLiteral("<span class=\"highlight\">")
-                    : QStringLiteral("<span class=\"highlight\" style=\"background-color:%1;\">").arg(m_highlightColour))
-               + text + QStringLiteral("</span>");
+                    ? QByteArrayLiteral("<span class=\"highlight\">")
+                    : "<span class=\"highlight\" style=\"background-color:" + m_highlightColour.toLatin1() + ";\">")
+               + text + "</span>";
     }
     if (m_inTab) {
-        m_page += text + QStringLiteral("<br>\n");
+        m_page += text + "<br>\n";
     } else if (chordLine) {
         rows.lyrics += text;
         rows.used = true;
     } else {
-        m_page += QStringLiteral("<span class=\"lyricsline\">") + text + QStringLiteral("</span><br>\n");
+        m_page += "<span class=\"lyricsline\">" + text + "</span><br>\n";
     }
 }
 
@@ -366,15 +376,18 @@ void CHTMLSongWriter::addChord(const QString &name, Rows &rows)
     if (!m_options.showChords)
         return;
     if (rows.lyrics != lyricsCell || !rows.firstChord) {
-        rows.lyrics += QStringLiteral("</td><td>");
-        rows.chords += QStringLiteral("</td>") + chordCell;
+        rows.lyrics += nextLyricsCell;
+        rows.chords += nextChordCell;
     }
-    auto markup = m_chordMarkup.constFind(name);
-    if (markup == m_chordMarkup.constEnd()) {
-        markup = m_chordMarkup.insert(name, chordHtml(name, false));
+    if (const auto markup = m_chordMarkup.find(name); markup != m_chordMarkup.end()) {
+        rows.chords += markup->second;
+    } else if (m_usedChords.size() < maxPicturedChords) {
         m_usedChords.append(name);
+        rows.chords += m_chordMarkup.emplace(name, chordHtml(name, false).toUtf8()).first->second;
+    } else {
+        rows.chords += chordNameHtml(name).toUtf8();
+        m_chordsUnpictured = true;
     }
-    rows.chords += *markup;
     rows.firstChord = false;
     rows.used = rows.used || !m_inTab;
 }
@@ -385,8 +398,8 @@ void CHTMLSongWriter::addChord(const QString &name, Rows &rows)
 void CHTMLSongWriter::openSection(Section section)
 {
     m_page += section == Section::Chorus
-                  ? QStringLiteral("<table class=\"chorus\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\"><tr><td>\n")
-                  : QStringLiteral("<tt>\n");
+                  ? QByteArrayLiteral("<table class=\"chorus\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\"><tr><td>\n")
+                  : QByteArrayLiteral("<tt>\n");
     m_open.push_back(section);
 }
 
@@ -397,7 +410,8 @@ void CHTMLSongWriter::closeSection(Section section)
         return; // an end without a start
     const std::vector<Section> inner(m_open.rbegin(), found);
     for (size_t i = 0; i <= inner.size(); ++i) {
-        m_page += m_open.back() == Section::Chorus ? QStringLiteral("</td></tr></table>\n") : QStringLiteral("\n</tt>\n");
+        m_page += m_open.back() == Section::Chorus ? QByteArrayLiteral("</td></tr></table>\n")
+                                                   : QByteArrayLiteral("\n</tt>\n");
         m_open.pop_back();
     }
     for (auto reopen = inner.rbegin(); reopen != inner.rend(); ++reopen)
@@ -427,7 +441,7 @@ QString CHTMLSongWriter::chordHtml(const QString &name, bool asImage)
         return QStringLiteral("<img src=\"") + escapeHtml(writeChordImage(name, *chord))
                + QStringLiteral("\" width=\"100\">&nbsp;");
     }
-    const QString shown = escapeHtml(toNotation(name, m_options.chordnamesnotation));
+    const QString shown = chordNameHtml(name);
     if (m_options.htmlchords != 1)
         return shown;
     const std::optional<CChord> chord = fingering(name);
@@ -435,6 +449,11 @@ QString CHTMLSongWriter::chordHtml(const QString &name, bool asImage)
         return shown;
     return QStringLiteral("<a class=\"chordlink\" href=\"") + escapeHtml(writeChordImage(name, *chord))
            + QStringLiteral("\" target=\"Melvane Chords\">") + shown + QStringLiteral("</a>");
+}
+
+QString CHTMLSongWriter::chordNameHtml(const QString &name) const
+{
+    return escapeHtml(toNotation(name, m_options.chordnamesnotation));
 }
 
 std::optional<CChord> CHTMLSongWriter::fingering(const QString &name)
@@ -453,10 +472,13 @@ std::optional<CChord> CHTMLSongWriter::fingering(const QString &name)
 std::optional<CChord> CHTMLSongWriter::chosenFingering(const QString &name)
 {
     // The list follows the instrument the song made current, read when a
-    // first chord is looked up.
-    const CInstrument current = m_instruments.current();
-    if (m_chords.name() != current.name || m_chords.path() != current.path)
-        m_chords.load(current);
+    // first chord is looked up; the page's chords all use it.
+    if (!m_chordListChecked) {
+        const CInstrument current = m_instruments.current();
+        if (m_chords.name() != current.name || m_chords.path() != current.path)
+            m_chords.load(current);
+        m_chordListChecked = true;
+    }
     std::optional<CChord> chord = m_chords.findFirst(name);
     if (!chord)
         return std::nullopt;
@@ -552,5 +574,11 @@ QString CHTMLSongWriter::chordPicturesParagraph()
     QString paragraph = QStringLiteral("<p>\n");
     for (const QString &name : std::as_const(m_usedChords))
         paragraph += chordHtml(name, true);
-    return paragraph + QStringLiteral("</p>\n");
+    paragraph += QStringLiteral("</p>\n");
+    if (m_chordsUnpictured) {
+        paragraph += QStringLiteral("<p>Only the first %1 chord names of the song have pictures; "
+                                    "the others are shown by name.</p>\n")
+                         .arg(maxPicturedChords);
+    }
+    return paragraph;
 }

@@ -2,7 +2,9 @@
 
 #include "chords/Chord.h"
 #include "formats/TextFile.h"
+#include "platform/TextHash.h"
 
+#include <QByteArray>
 #include <QChar>
 #include <QHash>
 #include <QString>
@@ -11,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class CChords;
@@ -34,7 +37,8 @@ struct HtmlExportView {
 // PNG pictures of its chords and copies of its images. Every text of the
 // song is escaped, so a song shows as text whatever it holds; the page is
 // well-formed whatever the song's sections do. The chord database is the
-// current instrument's.
+// current instrument's. Only the first 1000 distinct chord names of a page
+// are linked to pictures; the page says so when there are more.
 class CHTMLSongWriter
 {
 public:
@@ -65,7 +69,7 @@ private:
 
     void writeBody();
     void flushPage();
-    void addToPage(const QString &markup);
+    void addToPage(const QByteArray &markup);
     void writeLine(QStringView line);
     void writeNotationLine(QStringView line);
     void convertLine(QStringView line);
@@ -76,6 +80,7 @@ private:
     void closeAllSections();
     QString transposed(const QString &name) const;
     QString chordHtml(const QString &name, bool asImage);
+    QString chordNameHtml(const QString &name) const;
     std::optional<CChord> fingering(const QString &name);
     std::optional<CChord> chosenFingering(const QString &name);
     QString writeChordImage(const QString &name, const CChord &chord);
@@ -93,14 +98,16 @@ private:
     QString m_pagePath;
     QString m_error;
 
-    QString m_page;      // the markup not yet handed to the page's file
+    QByteArray m_page;   // the markup (UTF-8) not yet handed to the page's file
     CFileReplacement *m_pageFile = nullptr; // null once writing failed
     std::vector<CChord> m_definitions;
     // Each chord name's fingering, looked up once: a search walks the whole
     // chord list, and a song may name a chord thousands of times.
     QHash<QString, std::optional<CChord>> m_fingerings;
     // Each chord name's markup in the chord row, made once for the same reason.
-    QHash<QString, QString> m_chordMarkup;
+    std::unordered_map<QString, QByteArray, TextHash> m_chordMarkup;
+    bool m_chordListChecked = false; // the chord list follows the current instrument
+    bool m_chordsUnpictured = false;  // names past the page's bound of pictured chords came
     QStringList m_usedChords; // each chord name of the song once, in the order of first use
     std::unique_ptr<CHtmlChordPictures> m_ownPictures;
     CHtmlChordPictures *m_sharedPictures = nullptr;

@@ -3,6 +3,7 @@
 // The inside of CRender, shared by its source files (layout, words, grid and
 // drawing). Not part of the render layer's interface.
 
+#include "platform/TextHash.h"
 #include "render/ChordRender.h"
 #include "render/ColorRef.h"
 #include "render/Render.h"
@@ -51,19 +52,6 @@ public:
     static constexpr int noColour = -1;
     static constexpr unsigned black = 0x000000;
     static constexpr unsigned white = 0xFFFFFF;
-
-    // A plain FNV-1a: words are short, and their look-ups are the layout's
-    // busiest loop.
-    struct TextHash
-    {
-        size_t operator()(const QString &text) const noexcept
-        {
-            size_t hash = 14695981039346656037ULL;
-            for (QChar c : text)
-                hash = (hash ^ c.unicode()) * 1099511628211ULL;
-            return hash;
-        }
-    };
 
     // The advances of one face (family, weight, slant) at a reference size.
     // Unhinted advances grow in proportion to the size, so the layouts of

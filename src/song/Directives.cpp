@@ -12,26 +12,28 @@ bool isBlank(QChar c)
 
 // Case-insensitive, one character against one, so positions in the text
 // stay those of the original (a full lower-case copy may change lengths).
-bool matchesAt(QStringView text, qsizetype at, QStringView lowerNeedle)
+// No lower-case copy of the needle either: songs are asked for their
+// directives a great many times.
+bool matchesAt(QStringView text, qsizetype at, QStringView needle)
 {
-    if (text.size() - at < lowerNeedle.size())
+    if (at < 0 || text.size() - at < needle.size())
         return false;
-    for (qsizetype j = 0; j < lowerNeedle.size(); ++j) {
-        if (text[at + j].toLower() != lowerNeedle[j])
+    for (qsizetype j = 0; j < needle.size(); ++j) {
+        if (text[at + j].toLower() != needle[j].toLower())
             return false;
     }
     return true;
 }
 
-// After "{meta:" and blanks at `at`: where the value of `lowerName` starts,
-// or -1 when the meta directive there names something else.
-qsizetype metaValueStart(QStringView text, qsizetype at, QStringView lowerName)
+// After "{meta:" and blanks at `at`: where the value of `name` starts, or
+// -1 when the meta directive there names something else.
+qsizetype metaValueStart(QStringView text, qsizetype at, QStringView name)
 {
     while (at < text.size() && isBlank(text[at]))
         ++at;
-    if (!matchesAt(text, at, lowerName))
+    if (!matchesAt(text, at, name))
         return -1;
-    at += lowerName.size();
+    at += name.size();
     if (at < text.size() && !isBlank(text[at]) && text[at] != u':' && text[at] != u'}')
         return -1;
     while (at < text.size() && isBlank(text[at]))
@@ -47,14 +49,9 @@ qsizetype metaValueStart(QStringView text, qsizetype at, QStringView lowerName)
 
 qsizetype findDirective(QStringView text, QStringView name, qsizetype from)
 {
-    QString needle;
-    needle.reserve(name.size() + 2);
-    needle += u'{';
-    for (const QChar c : name)
-        needle += c.toLower();
-    needle += u':';
     for (qsizetype at = text.indexOf(u'{', from); at >= 0; at = text.indexOf(u'{', at + 1)) {
-        if (matchesAt(text, at, needle))
+        const qsizetype colon = at + 1 + name.size();
+        if (colon < text.size() && text[colon] == u':' && matchesAt(text, at + 1, name))
             return at;
     }
     return -1;
@@ -153,9 +150,8 @@ QString directiveSafeValue(QString value)
 
 qsizetype findMetaDirective(QStringView text, QStringView name, qsizetype from)
 {
-    const QString lowerName = name.toString().toLower();
     for (qsizetype at = findDirective(text, u"meta", from); at >= 0; at = findDirective(text, u"meta", at + 1)) {
-        if (metaValueStart(text, at + 6, lowerName) >= 0)
+        if (metaValueStart(text, at + 6, name) >= 0)
             return at;
     }
     return -1;
@@ -166,7 +162,7 @@ DirectiveValue findMetaValue(QStringView text, QStringView name, qsizetype from)
     const qsizetype at = findMetaDirective(text, name, from);
     if (at < 0)
         return DirectiveValue();
-    return directiveValueAt(text, metaValueStart(text, at + 6, name.toString().toLower()));
+    return directiveValueAt(text, metaValueStart(text, at + 6, name));
 }
 
 QString getMetaDirective(QStringView text, QStringView name)

@@ -13,7 +13,9 @@ Json::Value jsonTextArray(const QStringList &values)
     return array;
 }
 
-QString jsonLine(const Json::Value &value)
+namespace {
+
+const Json::StreamWriterBuilder &lineBuilder()
 {
     static const Json::StreamWriterBuilder builder = [] {
         Json::StreamWriterBuilder b;
@@ -21,5 +23,17 @@ QString jsonLine(const Json::Value &value)
         b["emitUTF8"] = true;
         return b;
     }();
-    return QString::fromStdString(Json::writeString(builder, value));
+    return builder;
+}
+
+} // namespace
+
+QString jsonLine(const Json::Value &value)
+{
+    return QString::fromStdString(Json::writeString(lineBuilder(), value));
+}
+
+std::unique_ptr<Json::StreamWriter> jsonLineWriter()
+{
+    return std::unique_ptr<Json::StreamWriter>(lineBuilder().newStreamWriter());
 }

@@ -3,7 +3,8 @@
 #include "playlists/PlayList.h"
 #include "tool/JsonOutput.h"
 
-#include <utility>
+#include <memory>
+#include <sstream>
 
 namespace {
 
@@ -25,6 +26,27 @@ Json::Value entryInfo(const CSong &entry)
     return info;
 }
 
+// The playlist's object, its entries written one by one into the line: a
+// playlist of a hundred thousand entries never becomes one tree of values.
+// The members come in name order, as in every object the tool writes.
+QString playlistLine(const QString &file, const CPlayList &playlist)
+{
+    const std::unique_ptr<Json::StreamWriter> writer = jsonLineWriter();
+    std::ostringstream line;
+    line << "{\"entries\":[";
+    for (int i = 0; i < playlist.entryCount(); ++i) {
+        if (i > 0)
+            line << ',';
+        writer->write(entryInfo(playlist.getEntry(i)), &line);
+    }
+    line << "],\"file\":";
+    writer->write(jsonText(file), &line);
+    line << ",\"name\":";
+    writer->write(jsonText(playlist.getName()), &line);
+    line << '}';
+    return QString::fromStdString(line.str());
+}
+
 int runPlaylist(ToolRun &run, const QStringList &arguments)
 {
     if (arguments.isEmpty())
@@ -36,14 +58,7 @@ int runPlaylist(ToolRun &run, const QStringList &arguments)
             run.inputFailure(file, reason.isEmpty() ? QStringLiteral("Cannot be opened") : reason);
             continue;
         }
-        Json::Value entries(Json::arrayValue);
-        for (int i = 0; i < playlist.entryCount(); ++i)
-            entries.append(entryInfo(playlist.getEntry(i)));
-        Json::Value line(Json::objectValue);
-        line["file"] = jsonText(file);
-        line["name"] = jsonText(playlist.getName());
-        line["entries"] = std::move(entries);
-        run.printLine(jsonLine(line));
+        run.printLine(playlistLine(file, playlist));
     }
     return ToolRun::Success;
 }

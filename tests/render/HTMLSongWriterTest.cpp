@@ -400,6 +400,20 @@ TEST_F(HTMLSongWriterTest, ThePicturesParagraphListsEachKnownChordOnce)
         << page.toStdString();
 }
 
+TEST_F(HTMLSongWriterTest, ChordsPastAThousandNamesShowByNameAndThePageSaysSo)
+{
+    options.htmlshowchords = 1;
+    QByteArray text;
+    for (int i = 1; i <= 1000; ++i)
+        text += "[X" + QByteArray::number(i) + "]a ";
+    const QString page = exportPage(text + "[G]b [X1]c");
+    EXPECT_TRUE(page.contains("<td class=\"chord\">G</td><td class=\"chord\">X1</td>")) << "G is the 1001st name";
+    EXPECT_FALSE(QFileInfo::exists(out() + "/G.png"));
+    EXPECT_TRUE(page.contains("<p>Only the first 1000 chord names of the song have pictures; "
+                              "the others are shown by name.</p>"));
+    EXPECT_FALSE(exportPage("[G]a").contains("Only the first")) << "a page within the bound says nothing";
+}
+
 // Guards against an image directive reading or writing outside the song
 // and export folders, and against an export into the song folder losing the
 // song's own image.
