@@ -119,7 +119,7 @@ QString withoutDirectiveOpenings(QString value)
 {
     if (!value.contains(u'{'))
         return value;
-    static const QRegularExpression opening(QStringLiteral("\\{(?=[^{}:]*:)"));
+    static const QRegularExpression opening(QStringLiteral("\\{(?=[^}:]*:)"));
     return value.replace(opening, QStringLiteral("("));
 }
 

@@ -150,7 +150,8 @@ void CSong::transposeText(int semitones, QChar accidental)
 void CSong::convertToNashville()
 {
     const QString key = getKey();
-    if (m_isPdf || key.isEmpty())
+    // Numbers count from a note: a key that names none changes nothing.
+    if (m_isPdf || noteIndex(key) == 255)
         return;
     // A key read from the first chord would be lost with the letters.
     if (findDirective(getText(), u"key") < 0)

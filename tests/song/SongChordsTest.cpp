@@ -174,6 +174,17 @@ TEST_F(SongChordsTest, ConvertsToNumbersAndBack)
     EXPECT_EQ(noKey.getText(), "[1] [4]");
 }
 
+// A key that names no note (a meta directive left open over a line of
+// lyrics) was copied into a new key directive, lyrics and chords with it,
+// so numbering added a chord to the song.
+TEST_F(SongChordsTest, AKeyThatIsNoNoteLeavesTheSongAsItIs)
+{
+    const QString text = "[A]Hello\r\n{meta: key: of my [Bm]heart\r\n";
+    CSong s = song(text);
+    s.convertToNashville();
+    EXPECT_EQ(s.getText(), text);
+}
+
 TEST_F(SongChordsTest, ListsChordsOnce)
 {
     const CSong s = song("{sog}\r\n| G . | 4 |\r\n{eog}\r\n[C]la [G] [C]\r\n# [F] remark\r\n[c] [Am");
