@@ -99,6 +99,18 @@ struct WorkerResult {
     }
 };
 
+// A worker killed while a sanitizer build checks for leaks at its exit
+// leaves a report that it could not stop its threads: it is killed on
+// purpose, so it does not check.
+QProcessEnvironment killedWorkerEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       options + (options.isEmpty() ? QString() : QStringLiteral(":")) + QStringLiteral("detect_leaks=0"));
+    return environment;
+}
+
 WorkerResult runWorker(const QStringList &arguments)
 {
     QProcess worker;
@@ -161,6 +173,7 @@ TEST_P(SaveSafetyTest, KilledSaveLeavesTheOldOrTheNewFileWhole)
         const QByteArray before = readAll(target);
         const int next = before == variants[0] ? 1 : 0;
         QProcess worker;
+        worker.setProcessEnvironment(killedWorkerEnvironment());
         worker.start(QStringLiteral(MELVANE_SAVE_WORKER),
                      workerArguments(save, folder.path(), {QString(QLatin1Char('a' + next))}));
         QByteArray output;
